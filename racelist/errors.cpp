@@ -1,0 +1,50 @@
+#include "racelist/errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace zorvely {
+
+std::string duvod(int cislo) {
+  switch (cislo) {
+    case ChybaSouboru::kZaKoncem:
+      return "Čtení za koncem souboru";
+    case ENOENT:
+      return "Soubor nenalezen";
+    case EACCES:
+    case EPERM:
+      return "Přístup odepřen";
+    case EROFS:
+      return "Soubor je na disku jen pro čtení";
+    case EISDIR:
+      return "Je to složka, ne soubor";
+    case ENOTDIR:
+      return "Cesta vede přes něco, co není složka";
+    case ENOSPC:
+    case EDQUOT:
+      return "Disk je plný";
+    case ENAMETOOLONG:
+      return "Název souboru je příliš dlouhý";
+    case EIO:
+      return "Chyba vstupu nebo výstupu";
+    case EFBIG:
+      return "Soubor je příliš velký";
+    case ETXTBSY:
+    case EBUSY:
+      return "Soubor je používán";
+    default: {
+      // glibc's strerror_r returns the text, which may not be the buffer.
+      char buffer[256];
+      return ::strerror_r(cislo, buffer, sizeof buffer);
+    }
+  }
+}
+
+ChybaSouboru::ChybaSouboru(std::string soubor, int cislo)
+    : Chyba(duvod(cislo) + ": " + soubor), soubor_(std::move(soubor)), cislo_(cislo) {}
+
+ChybaPrevodu::ChybaPrevodu(const std::string& text)
+    : Chyba("'" + text + "' není platné celé číslo"), text_(text) {}
+
+}  // namespace zorvely

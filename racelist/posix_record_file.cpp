@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "racelist/errors.h"
+#include "racelist/record.h"
+#include "racelist/record_file.h"
+
+namespace zorvely {
+namespace {
+
+off_t offsetOf(const std::string& name, std::uint64_t p) {
+  if (p > static_cast<std::uint64_t>(INT64_MAX) / kDelkaZaznamu) {
+    throw ChybaSouboru(name, EFBIG);
+  }
+  return static_cast<off_t>(p * kDelkaZaznamu);
+}
+
+class PosixRecordFile final : public RecordFile {
+ public:
+  PosixRecordFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+  ~PosixRecordFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+
+  std::uint64_t count() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      fail();
+    }
+    return static_cast<std::uint64_t>(st.st_size) / kDelkaZaznamu;
+  }
+
+  void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
+    off_t at = offsetOf(name_, p);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, at);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        fail();
+      }
+      if (n == 0) {
+        throw ChybaSouboru(name_, ChybaSouboru::kZaKoncem);
+      }
+      done += static_cast<std::size_t>(n);
+      at += n;
+    }
+  }
+
+  void write(std::uint64_t p, std::span<const std::uint8_t> bytes) override {
+    off_t at = offsetOf(name_, p);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, at);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        fail();
+      }
+      if (n == 0) {
+        throw ChybaSouboru(name_, ENOSPC);
+      }
+      done += static_cast<std::size_t>(n);
+      at += n;
+    }
+  }
+
+  void truncate(std::uint64_t p) override {
+    const off_t at = offsetOf(name_, p);
+    while (::ftruncate(fd_, at) != 0) {
+      if (errno != EINTR) {
+        fail();
+      }
+    }
+  }
+
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is released even when close fails, EINTR
+    // included, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+      fail();
+    }
+  }
+
+ private:
+  [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
+
+  std::string name_;
+  int fd_;
+};
+
+std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    throw ChybaSouboru(name, errno);
+  }
+  return std::make_unique<PosixRecordFile>(name, fd);
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<RecordFile> open(const std::string& name) override {
+    return openWith(name, O_RDWR);
+  }
+
+  std::unique_ptr<RecordFile> create(const std::string& name) override {
+    return openWith(name, O_RDWR | O_CREAT | O_TRUNC);
+  }
+
+  bool sameFile(const std::string& a, const std::string& b) override {
+    if (a == b) {
+      return true;
+    }
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+};
+
+}  // namespace
+
+FileSystem& posixFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace zorvely

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "racelist/record_file.h"
+
+namespace zorvely {
+
+// The fixed messages a command may end with; the window shows them in a plain
+// message box.
+enum class Zprava { zadna, souborNeexistuje, vyberZavodnika };
+
+std::string_view textZpravy(Zprava zprava);
+
+// What the window must do after a command: show a message, re-list the file.
+struct Vysledek {
+  Zprava zprava = Zprava::zadna;
+  bool vypsat = false;
+
+  bool operator==(const Vysledek&) const = default;
+};
+
+// The race list: the working file and whether it changed since it was made or
+// opened. Nothing of the list is held here; every command works in the file,
+// which it opens for its own duration only. File failures throw ChybaSouboru,
+// a bad points text ChybaPrevodu; what was written before a failure stays.
+class Tseznam {
+ public:
+  explicit Tseznam(FileSystem& fs = posixFileSystem()) : fs_(&fs) {}
+
+  // The working file's name as set; empty when there is none.
+  const std::string& soubor() const { return soubor_; }
+  bool zmeneno() const { return zmeneno_; }
+
+  // The listing: calls poSecteni(n) once the file is open and counted, then
+  // radka() with each listing line in file order.
+  Zprava Radky(const std::function<void(std::uint64_t n)>& poSecteni,
+               const std::function<void(const std::string& radka)>& radka);
+
+  // New race file: "novy.dat" in the current folder, created or emptied.
+  void Zalozit();
+
+  // Open: a chosen name replaces the working file's name; without one the
+  // working file stays. The file itself is first touched by the listing.
+  void Otevrit(const std::optional<std::string>& jmeno);
+
+  // Save as: copies the records of the working file into the named file,
+  // which becomes the working file.
+  void UlozitJako(const std::string& jmeno);
+
+  // The competitor edits; k is the 1-based competitor number, 0 for none.
+  Vysledek Pridat(std::string_view jmeno, std::string_view prijmeni);
+  Vysledek Prejmenovat(std::int64_t k, std::string_view jmeno, std::string_view prijmeni);
+  Vysledek Odebrat(std::int64_t k);
+  Vysledek Bodovat(std::int64_t k, std::string_view body);
+
+  // The evaluation: most points first, equal points keeping their order.
+  Vysledek Seradit();
+
+ private:
+  FileSystem* fs_;  // not owned; a pointer keeps the list assignable
+  std::string soubor_;
+  bool zmeneno_ = false;
+};
+
+}  // namespace zorvely

@@ -1,0 +1,92 @@
+#include "tests/temp_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zorvely::test {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/zorvely-XXXXXX";
+  if (::mkdtemp(templ.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  path_ = templ;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(std::string_view name) const {
+  return path_ + "/" + std::string(name);
+}
+
+CurrentDir::CurrentDir(const std::string& dir) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+CurrentDir::~CurrentDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+Tzaznam zaznam(std::string_view jmeno, std::string_view prijmeni, std::int32_t body) {
+  Tzaznam z;
+  z.jmeno.nastav(jmeno);
+  z.prijmeni.nastav(prijmeni);
+  z.body = body;
+  return z;
+}
+
+Bytes bytesOf(const std::vector<Tzaznam>& zaznamy) {
+  Bytes out;
+  for (const Tzaznam& z : zaznamy) {
+    const auto b = z.bajty();
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+Bytes bytesOf(std::initializer_list<Tzaznam> zaznamy) {
+  return bytesOf(std::vector<Tzaznam>(zaznamy));
+}
+
+std::vector<Tzaznam::Bajty> recordsOf(const Bytes& bytes) {
+  std::vector<Tzaznam::Bajty> out(bytes.size() / kDelkaZaznamu);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kDelkaZaznamu), kDelkaZaznamu,
+                out[i].begin());
+  }
+  return out;
+}
+
+}  // namespace zorvely::test
