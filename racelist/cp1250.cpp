@@ -73,13 +73,17 @@ char32_t vezmiZnak(std::string_view& s) {
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     delka = 3;
     c = b0 & 0x0F;
-    if (b0 == 0xE0) min2 = 0xA0;  // overlong
-    if (b0 == 0xED) max2 = 0x9F;  // surrogates
+    if (b0 == 0xE0)
+      min2 = 0xA0;  // overlong
+    if (b0 == 0xED)
+      max2 = 0x9F;  // surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     delka = 4;
     c = b0 & 0x07;
-    if (b0 == 0xF0) min2 = 0x90;  // overlong
-    if (b0 == 0xF4) max2 = 0x8F;  // beyond U+10FFFF
+    if (b0 == 0xF0)
+      min2 = 0x90;  // overlong
+    if (b0 == 0xF4)
+      max2 = 0x8F;  // beyond U+10FFFF
   } else {
     s.remove_prefix(1);
     return 0xFFFD;

@@ -52,8 +52,13 @@ TEST(Cp1250, TextToField) {
     std::string field;
   } cases[] = {
       {"Novák", "Nov\xE1k"},
-      {"Šťastný", "\x8A\x9D" "astn\xFD"},
-      {"Žaneta Řeřicha", "\x8E" "aneta \xD8" "e\xF8icha"},
+      {"Šťastný",
+       "\x8A\x9D"
+       "astn\xFD"},
+      {"Žaneta Řeřicha",
+       "\x8E"
+       "aneta \xD8"
+       "e\xF8icha"},
       {"€", "\x80"},
       // characters the code page lacks
       {"Søren", "S?ren"},
@@ -66,7 +71,9 @@ TEST(Cp1250, TextToField) {
       {"\xC0\xAF", "??"},
       {"\xE0\x80\x80", "???"},
       {"\xED\xA0\x80", "???"},
-      {"\xE2\x82" "A", "?A"},
+      {"\xE2\x82"
+       "A",
+       "?A"},
       {"\xF4\x90\x80\x80", "????"},
       {"\xF0\x9F\x98", "?"},
       {"\xFF\xFE", "??"},
@@ -79,7 +86,8 @@ TEST(Cp1250, TextToField) {
 
 TEST(Cp1250, LimitCountsCharactersNotBytes) {
   std::string text;
-  for (int i = 0; i < 25; ++i) text += "ř";
+  for (int i = 0; i < 25; ++i)
+    text += "ř";
   EXPECT_EQ(na1250(text, 20), std::string(20, '\xF8'));
   EXPECT_EQ(na1250(std::string(19, 'a') + "\xC3\xC3", 20), std::string(19, 'a') + "?");
 }

@@ -229,8 +229,7 @@ TEST_F(FaultInjection, SeraditNeverLosesACompetitor) {
                         EXPECT_EQ(sorted(test::recordsOf(file)), sorted(test::recordsOf(before)));
                         EXPECT_FALSE(s.zmeneno());
                       });
-  EXPECT_EQ(readFile(path("z.dat")),
-            bytesOf({kB, kD, zaznam("Ema", "", 4), kA, kC}));
+  EXPECT_EQ(readFile(path("z.dat")), bytesOf({kB, kD, zaznam("Ema", "", 4), kA, kC}));
 }
 
 }  // namespace

@@ -155,8 +155,7 @@ TEST_F(RaceList, PridatAppendsAWholeRecordAfterTheLastWholeOne) {
       // 4 stray bytes: the new record goes at offset 96 and covers them
       {bytesOf({kJan, kEva}) + Bytes{1, 2, 3, 4}, "Jan",
        bytesOf({kJan, kEva, zaznam("Jan", "Novák", 0)})},
-      {{}, "Bartoloměj Maxmilián Xaver",
-       bytesOf({zaznam("Bartoloměj Maxmilián", "Novák", 0)})},
+      {{}, "Bartoloměj Maxmilián Xaver", bytesOf({zaznam("Bartoloměj Maxmilián", "Novák", 0)})},
   };
   for (const Case& c : cases) {
     openWith(c.before);
@@ -173,7 +172,8 @@ TEST_F(RaceList, InvalidCompetitorNumbers) {
   const Bytes before = bytesOf({kJan, kEva});
   const Vysledek vyberVypsat{Zprava::vyberZavodnika, true};
   const Vysledek vyber{Zprava::vyberZavodnika, false};
-  for (std::int64_t k : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
+  for (std::int64_t k :
+       {std::int64_t{0}, std::int64_t{-1}, std::int64_t{3}, INT64_MIN, INT64_MAX}) {
     openWith(before);
     EXPECT_EQ(s.Prejmenovat(k, "X", "Y"), vyberVypsat) << k;
     EXPECT_EQ(s.Odebrat(k), vyber) << k;

@@ -92,7 +92,8 @@ TEST(Record, RewritingANameClearsTheOldCharacters) {
 TEST(Record, LengthByteAboveTwentyReadsTwentyCharacters) {
   Tzaznam::Bajty b{};
   b[0] = 200;
-  for (int i = 1; i <= 20; ++i) b[i] = static_cast<std::uint8_t>('a' + i - 1);
+  for (int i = 1; i <= 20; ++i)
+    b[i] = static_cast<std::uint8_t>('a' + i - 1);
   b[21] = 0;  // the next field's length must not be taken as a character
   const Tzaznam z = Tzaznam::zBajtu(b);
   EXPECT_EQ(z.jmeno.text(), "abcdefghijklmnopqrst");
