@@ -1,0 +1,14 @@
+// Saves a picture of the whole X screen as PNG: screenshot FILE.
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);
+  if (argc != 2 || QGuiApplication::primaryScreen() == nullptr) {
+    return 2;
+  }
+  return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1]))
+             ? 0
+             : 1;
+}

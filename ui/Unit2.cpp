@@ -1,0 +1,271 @@
+#include "ui/Unit2.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <exception>
+#include <filesystem>
+
+#include "racelist/errors.h"
+#include "ui/Unit1.h"
+#include "ui/form_font.h"
+#include "ui/message_boxes.h"
+#include "ui_Unit2.h"
+
+namespace zorvely {
+namespace {
+
+constexpr int kTitulekPixely = 35;
+const QString kTitulek = QStringLiteral("Zorvely");
+const char kNovyDat[] = "novy.dat";
+
+QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setObjectName(QString::fromLatin1(name));
+  // Qt's own dialog, the same on every desktop; no filter, suffix or folder.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  // A name of a file that does not exist yet is accepted as typed.
+  dialog->setFileMode(QFileDialog::AnyFile);
+  if (mode == QFileDialog::AcceptSave) {
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  return dialog;
+}
+
+// Whether saving under `name` would put the records into the very file that
+// "Nový" empties right afterwards.
+bool jeNovyDat(const std::string& name) {
+  if (posixFileSystem().sameFile(kNovyDat, name)) {
+    return true;
+  }
+  std::error_code ignored;
+  return std::filesystem::weakly_canonical(name, ignored) ==
+         std::filesystem::weakly_canonical(kNovyDat, ignored);
+}
+
+}  // namespace
+
+std::string doBajtu(const QString& text) {
+  // A letter typed as base letter plus combining mark is stored as the one
+  // Windows-1250 letter it composes to.
+  return text.normalized(QString::NormalizationForm_C).toStdString();
+}
+
+std::string jmenoSouboru(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+QString zeJmenaSouboru(const std::string& name) {
+  return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
+  ui_->setupUi(this);
+  pouzijPismoFormulare(this, ui_->Label4, kTitulekPixely);
+  OpenDialog1 = souborovyDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+  SaveDialog1 = souborovyDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+
+  connect(ui_->novy, &QAction::triggered, this, &Tuvod::novyClick);
+  connect(ui_->otevri, &QAction::triggered, this, &Tuvod::otevriClick);
+  connect(ui_->uloz, &QAction::triggered, this, &Tuvod::ulozClick);
+  connect(ui_->tisk, &QAction::triggered, this, &Tuvod::tiskClick);
+  connect(ui_->Konec1, &QAction::triggered, this, &Tuvod::Konec1Click);
+  connect(ui_->Konec2, &QAction::triggered, this, &Tuvod::Konec2Click);
+  connect(ui_->poradi, &QAction::triggered, this, &Tuvod::poradiClick);
+  connect(ui_->zapsat, &QPushButton::clicked, this, &Tuvod::zapsatClick);
+  connect(ui_->opravit, &QPushButton::clicked, this, &Tuvod::opravitClick);
+  connect(ui_->vymazat, &QPushButton::clicked, this, &Tuvod::vymazatClick);
+  connect(ui_->bodiky, &QPushButton::clicked, this, &Tuvod::bodikyClick);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  FormCreate();
+}
+
+Tuvod::~Tuvod() = default;
+
+void Tuvod::FormCreate() {
+  seznam_ = Tseznam();
+}
+
+template <class Prace>
+void Tuvod::spust(Prace&& prace) {
+  try {
+    prace();
+  } catch (const std::exception& e) {
+    ukazChybu(this, QString::fromStdString(e.what()));
+  }
+}
+
+void Tuvod::ukazZpravu(Zprava zprava) {
+  if (zprava != Zprava::zadna) {
+    zorvely::ukazZpravu(this, QString::fromStdString(std::string(textZpravy(zprava))));
+  }
+}
+
+void Tuvod::proved(const Vysledek& vysledek) {
+  ukazZpravu(vysledek.zprava);
+  if (vysledek.vypsat) {
+    vypis();
+  }
+}
+
+void Tuvod::vypis() {
+  QListWidget* list = ui_->ListBox1;
+  ukazZpravu(seznam_.Radky([list](std::uint64_t) { list->clear(); },
+                           [list](const std::string& radka) {
+                             list->addItem(QString::fromStdString(radka));
+                           }));
+}
+
+void Tuvod::nastavTitulek() {
+  QString titulek = kTitulek + QStringLiteral(" - ") + zeJmenaSouboru(seznam_.soubor());
+  // Qt reads "[*]" in a title as the modified mark; a file name keeps it.
+  titulek.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(titulek);
+}
+
+std::optional<QString> Tuvod::vyberUlozeni(const QString& navrh) {
+  SaveDialog1->selectFile(navrh);
+  posledniUlozeni_ = navrh;
+  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  posledniUlozeni_ = SaveDialog1->selectedFiles().constFirst();
+  return posledniUlozeni_;
+}
+
+bool Tuvod::Ulozit(const QString& jmeno) {
+  const auto vybrane = vyberUlozeni(jmeno);
+  if (!vybrane) {
+    return false;
+  }
+  seznam_.UlozitJako(jmenoSouboru(*vybrane));
+  nastavTitulek();
+  return true;
+}
+
+bool Tuvod::ulozitZmeny(bool predNovym) {
+  switch (otazkaUlozitZmeny(this)) {
+    case Odpoved::zrusit:
+      return false;
+    case Odpoved::ne:
+      return true;
+    case Odpoved::ano:
+      break;
+  }
+  QString navrh = zeJmenaSouboru(seznam_.soubor());
+  if (!predNovym) {
+    return Ulozit(navrh);
+  }
+  // "Nový" empties novy.dat next: the records must not be saved only there.
+  for (;;) {
+    const auto vybrane = vyberUlozeni(navrh);
+    if (!vybrane) {
+      return false;
+    }
+    if (!jeNovyDat(jmenoSouboru(*vybrane))) {
+      seznam_.UlozitJako(jmenoSouboru(*vybrane));
+      nastavTitulek();
+      return true;
+    }
+    zorvely::ukazZpravu(this,
+                        QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
+    navrh = *vybrane;
+  }
+}
+
+void Tuvod::novyClick() {
+  spust([this] {
+    if (seznam_.zmeneno() && !ulozitZmeny(true)) {
+      return;
+    }
+    seznam_.Zalozit();
+    ui_->ListBox1->clear();
+    nastavTitulek();
+  });
+}
+
+void Tuvod::otevriClick() {
+  spust([this] {
+    if (seznam_.zmeneno() && !ulozitZmeny(false)) {
+      return;
+    }
+    OpenDialog1->selectFile(posledniOtevreni_);
+    std::optional<std::string> jmeno;
+    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
+      posledniOtevreni_ = OpenDialog1->selectedFiles().constFirst();
+      jmeno = jmenoSouboru(posledniOtevreni_);
+    }
+    seznam_.Otevrit(jmeno);
+    nastavTitulek();
+    vypis();
+  });
+}
+
+void Tuvod::ulozClick() {
+  spust([this] {
+    if (const auto vybrane = vyberUlozeni(posledniUlozeni_)) {
+      seznam_.UlozitJako(jmenoSouboru(*vybrane));
+    }
+  });
+}
+
+void Tuvod::tiskClick() {
+  spust([this] {
+    if (jmena_ == nullptr) {
+      return;
+    }
+    ukazZpravu(seznam_.Radky([this](std::uint64_t) { jmena_->ukaz(); },
+                             [this](const std::string& radka) {
+                               jmena_->pridejRadku(QString::fromStdString(radka));
+                             }));
+  });
+}
+
+void Tuvod::konec() {
+  if (otazkaOpravduKonec(this)) {
+    close();
+  }
+}
+
+void Tuvod::Konec1Click() {
+  konec();
+}
+
+void Tuvod::Konec2Click() {
+  konec();
+}
+
+void Tuvod::poradiClick() {
+  spust([this] { proved(seznam_.Seradit()); });
+}
+
+std::int64_t Tuvod::vybranyZavodnik() const {
+  const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
+  return vybrane.isEmpty() ? 0 : vybrane.constFirst().row() + 1;
+}
+
+void Tuvod::zapsatClick() {
+  spust([this] { proved(seznam_.Pridat(doBajtu(ui_->Edit1->text()), doBajtu(ui_->Edit2->text()))); });
+}
+
+void Tuvod::opravitClick() {
+  spust([this] {
+    proved(seznam_.Prejmenovat(vybranyZavodnik(), doBajtu(ui_->Edit3->text()),
+                               doBajtu(ui_->Edit4->text())));
+  });
+}
+
+void Tuvod::vymazatClick() {
+  spust([this] { proved(seznam_.Odebrat(vybranyZavodnik())); });
+}
+
+void Tuvod::bodikyClick() {
+  spust([this] { proved(seznam_.Bodovat(vybranyZavodnik(), doBajtu(ui_->Edit5->text()))); });
+}
+
+}  // namespace zorvely

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "racelist/race_list.h"
+
+class QFileDialog;
+namespace Ui {
+class Tuvod;
+}
+
+namespace zorvely {
+
+class Tjmena;
+
+// The main window: each button and menu item turns into one call on the race
+// list; the window shows the message the call ends with and re-lists the file.
+class Tuvod : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit Tuvod(QWidget* parent = nullptr);
+  ~Tuvod() override;
+
+  // The print preview that "Tisk" fills; created after this window.
+  void pripojTisk(Tjmena* jmena) { jmena_ = jmena; }
+
+  const Tseznam& seznam() const { return seznam_; }
+
+  // The save step of the save prompt: proposes jmeno in the save dialog and
+  // saves the working file under the name chosen; false when cancelled.
+  bool Ulozit(const QString& jmeno);
+
+ public slots:
+  void vypis();
+  void novyClick();
+  void otevriClick();
+  void ulozClick();
+  void tiskClick();
+  void Konec1Click();
+  void Konec2Click();
+  void poradiClick();
+  void zapsatClick();
+  void opravitClick();
+  void vymazatClick();
+  void bodikyClick();
+
+ private:
+  void FormCreate();
+
+  // Runs one handler's work, turning its failures into the error box, so that
+  // no exception reaches Qt's event loop.
+  template <class Prace>
+  void spust(Prace&& prace);
+
+  void proved(const Vysledek& vysledek);
+  void ukazZpravu(Zprava zprava);
+  bool ulozitZmeny(bool predNovym);
+  std::optional<QString> vyberUlozeni(const QString& navrh);
+  void nastavTitulek();
+  void konec();
+  std::int64_t vybranyZavodnik() const;
+
+  std::unique_ptr<Ui::Tuvod> ui_;
+  QFileDialog* OpenDialog1;
+  QFileDialog* SaveDialog1;
+  QString posledniOtevreni_;
+  QString posledniUlozeni_;
+  Tseznam seznam_;
+  Tjmena* jmena_ = nullptr;
+};
+
+// Converts between the race list's byte strings and Qt's text.
+std::string doBajtu(const QString& text);
+std::string jmenoSouboru(const QString& path);
+QString zeJmenaSouboru(const std::string& name);
+
+}  // namespace zorvely

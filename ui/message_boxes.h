@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zorvely {
+
+// The application's title: the program file's name without its folder and
+// without everything from its first full stop on, every letter after the
+// first in lower case ("/opt/ZORVELY.bin" gives "Zorvely").
+QString titulAplikace(const QString& programFile);
+// The title of this program, from its own file name.
+QString titulAplikace();
+
+// A plain message: no icon, the application's title, one OK button that Enter
+// and Escape also press.
+void ukazZpravu(QWidget* parent, const QString& text);
+
+// A failure: the error icon, the application's title, one OK button.
+void ukazChybu(QWidget* parent, const QString& text);
+
+enum class Odpoved { ano, ne, zrusit };
+
+// "Uložit změny?" with Ano / Ne / Zrušit; Ano is the default, Escape and
+// closing the box answer Zrušit.
+Odpoved otazkaUlozitZmeny(QWidget* parent);
+
+// "Opravdu konec?" with Ano / Ne; Ano is the default, Escape and closing the
+// box answer Ne.
+bool otazkaOpravduKonec(QWidget* parent);
+
+}  // namespace zorvely
