@@ -2,8 +2,11 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-BUILD_PACKAGES := cmake make g++ pkg-config
-TEST_PACKAGES := libgtest-dev
+# Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+# The window tests run offscreen; one starts the program in Xvfb and drives it
+# with xdotool.
+TEST_PACKAGES := libgtest-dev xvfb xdotool
 
 .PHONY: all build run test deps test-deps clean format
 
@@ -22,8 +25,7 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@echo "The window is not built yet; the race list can be used from its tests (make test)."
-	@exit 1
+	./$(BUILD_DIR)/zorvely
 
 test: test-deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -115,10 +115,9 @@ void Tuvod::proved(const Vysledek& vysledek) {
 
 void Tuvod::vypis() {
   QListWidget* list = ui_->ListBox1;
-  ukazZpravu(seznam_.Radky([list](std::uint64_t) { list->clear(); },
-                           [list](const std::string& radka) {
-                             list->addItem(QString::fromStdString(radka));
-                           }));
+  ukazZpravu(seznam_.Radky(
+      [list](std::uint64_t) { list->clear(); },
+      [list](const std::string& radka) { list->addItem(QString::fromStdString(radka)); }));
 }
 
 void Tuvod::nastavTitulek() {
@@ -172,8 +171,8 @@ bool Tuvod::ulozitZmeny(bool predNovym) {
       nastavTitulek();
       return true;
     }
-    zorvely::ukazZpravu(this,
-                        QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
+    zorvely::ukazZpravu(
+        this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
     navrh = *vybrane;
   }
 }
@@ -219,10 +218,9 @@ void Tuvod::tiskClick() {
     if (jmena_ == nullptr) {
       return;
     }
-    ukazZpravu(seznam_.Radky([this](std::uint64_t) { jmena_->ukaz(); },
-                             [this](const std::string& radka) {
-                               jmena_->pridejRadku(QString::fromStdString(radka));
-                             }));
+    ukazZpravu(seznam_.Radky(
+        [this](std::uint64_t) { jmena_->ukaz(); },
+        [this](const std::string& radka) { jmena_->pridejRadku(QString::fromStdString(radka)); }));
   });
 }
 
@@ -250,7 +248,8 @@ std::int64_t Tuvod::vybranyZavodnik() const {
 }
 
 void Tuvod::zapsatClick() {
-  spust([this] { proved(seznam_.Pridat(doBajtu(ui_->Edit1->text()), doBajtu(ui_->Edit2->text()))); });
+  spust(
+      [this] { proved(seznam_.Pridat(doBajtu(ui_->Edit1->text()), doBajtu(ui_->Edit2->text()))); });
 }
 
 void Tuvod::opravitClick() {

@@ -25,7 +25,7 @@ bool vejdeSe(const QFont& font, const QString& text, const QRect& box, int okraj
 bool vseSeVejde(const QWidget* form, const QLabel* title) {
   const auto widgets = form->findChildren<QWidget*>();
   for (const QWidget* w : widgets) {
-    if (w != title && !textSeVejde(w)) {
+    if (w != title && w->window() == form && !textSeVejde(w)) {
       return false;
     }
   }
@@ -42,13 +42,16 @@ bool textSeVejde(const QWidget* w) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect box = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QRect box =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     return vejdeSe(button->font(), button->text(), box);
   }
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     QStyleOptionFrame option;
     option.initFrom(edit);
-    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
     const QRect box = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     // QLineEdit keeps 2 px of its own on each side of the text.
     return vejdeSe(edit->font(), edit->text(), box, 2);

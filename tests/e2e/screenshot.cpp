@@ -8,7 +8,6 @@ int main(int argc, char* argv[]) {
   if (argc != 2 || QGuiApplication::primaryScreen() == nullptr) {
     return 2;
   }
-  return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1]))
-             ? 0
-             : 1;
+  return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1])) ? 0
+                                                                                               : 1;
 }

@@ -1,8 +1,11 @@
-#include "ui/app_style.h"
+#include "ui/application_setup.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
+#include <QTranslator>
 
 namespace zorvely {
 namespace {
@@ -20,7 +23,16 @@ class StylAplikace final : public QProxyStyle {
 
 }  // namespace
 
-void pouzijStylAplikace() {
+void nastavAplikaci() {
+  const QLocale cestina(QLocale::Czech, QLocale::CzechRepublic);
+  QLocale::setDefault(cestina);
+  auto* preklad = new QTranslator(qApp);
+  if (preklad->load(cestina, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(preklad);
+  } else {
+    qWarning("Qt's Czech translation (qtbase_cs.qm) is missing; install qt6-translations-l10n");
+  }
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
 }
 

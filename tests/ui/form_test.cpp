@@ -1,0 +1,221 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+
+#include "tests/ui/window_fixture.h"
+#include "ui/form_font.h"
+#include "ui/message_boxes.h"
+
+namespace zorvely {
+namespace {
+
+class Form : public test::Windows {};
+
+struct Control {
+  const char* name;
+  const char* kind;
+  QRect geometry;
+  const char* text;
+};
+
+const Control kUvod[] = {
+    {"Label4", "QLabel", {88, 0, 127, 42}, "Zorvely"},
+    {"Label1", "QLabel", {8, 48, 69, 13}, "nový závodník"},
+    {"Bevel1", "QFrame", {8, 56, 281, 97}, nullptr},
+    {"Label3", "QLabel", {24, 64, 33, 13}, "jméno:"},
+    {"Label2", "QLabel", {176, 64, 41, 13}, "příjmení:"},
+    {"Edit1", "QLineEdit", {24, 80, 97, 21}, ""},
+    {"Edit2", "QLineEdit", {176, 80, 97, 21}, ""},
+    {"zapsat", "QPushButton", {96, 112, 97, 25}, "zapsat"},
+    {"Label10", "QLabel", {8, 160, 51, 13}, "zápis bodů"},
+    {"Bevel3", "QFrame", {8, 168, 281, 73}, nullptr},
+    {"Label11", "QLabel", {16, 184, 217, 13}, "vyber závodníka v seznamu a zapiš mu body:"},
+    {"Edit5", "QLineEdit", {240, 184, 41, 21}, "0"},
+    {"bodiky", "QPushButton", {96, 208, 97, 25}, "uložit"},
+    {"Label6", "QLabel", {8, 280, 79, 13}, "opravy seznamu"},
+    {"Bevel2", "QFrame", {8, 288, 281, 121}, nullptr},
+    {"Label7", "QLabel", {16, 304, 133, 13}, "vyber v seznamu závodníka"},
+    {"vymazat", "QPushButton", {176, 296, 97, 25}, "Vymazat"},
+    {"Label9", "QLabel", {24, 328, 33, 13}, "jméno:"},
+    {"Label8", "QLabel", {176, 328, 41, 13}, "příjmení:"},
+    {"Edit3", "QLineEdit", {24, 344, 97, 21}, ""},
+    {"Edit4", "QLineEdit", {176, 344, 97, 21}, ""},
+    {"opravit", "QPushButton", {96, 376, 97, 25}, "Opravit"},
+    {"Label5", "QLabel", {296, 16, 91, 13}, "seznam závodníků:"},
+    {"ListBox1", "QListWidget", {296, 32, 169, 377}, nullptr},
+};
+
+const Control kJmena[] = {
+    {"Label1", "QLabel", {48, 0, 205, 13}, "Před tiskem je možné text doplnit a upravit"},
+    {"RichEdit1", "QTextEdit", {8, 16, 281, 289}, nullptr},
+    {"Button1", "QPushButton", {8, 312, 89, 25}, "Tisk"},
+    {"Button3", "QPushButton", {104, 312, 89, 25}, "Písmo"},
+    {"Button2", "QPushButton", {200, 312, 89, 25}, "Zpět"},
+};
+
+QString textOf(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w))
+    return l->text();
+  if (auto* b = qobject_cast<const QPushButton*>(w))
+    return b->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return e->text();
+  return {};
+}
+
+void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, const Control* end) {
+  for (const Control* c = begin; c != end; ++c) {
+    auto* w = form->findChild<QWidget*>(c->name);
+    ASSERT_NE(w, nullptr) << c->name;
+    EXPECT_TRUE(w->inherits(c->kind)) << c->name;
+    EXPECT_EQ(w->parentWidget(), clientArea) << c->name;
+    EXPECT_EQ(w->geometry(), c->geometry) << c->name;
+    if (c->text != nullptr) {
+      EXPECT_EQ(textOf(w), QString::fromUtf8(c->text)) << c->name;
+    }
+  }
+}
+
+TEST_F(Form, MainWindowControls) {
+  checkControls(&uvod, uvod.centralWidget(), std::begin(kUvod), std::end(kUvod));
+  QListWidget* l = list();
+  EXPECT_EQ(l->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_FALSE(l->isSortingEnabled());
+  // the title
+  const QFont title = find<QLabel>("Label4")->font();
+  EXPECT_TRUE(title.bold());
+  EXPECT_EQ(find<QLabel>("Label4")->palette().color(QPalette::WindowText), QColor(Qt::darkBlue));
+}
+
+TEST_F(Form, PreviewControls) {
+  checkControls(&jmena, &jmena, std::begin(kJmena), std::end(kJmena));
+  EXPECT_EQ(jmena.windowTitle(), "Tisk");
+  EXPECT_FALSE(jmena.isVisible());
+  EXPECT_TRUE(jmena.isWindow());
+}
+
+TEST_F(Form, TabOrder) {
+  const char* uvodOrder[] = {"Edit1",   "Edit2", "zapsat", "ListBox1", "opravit",
+                             "vymazat", "Edit3", "Edit4",  "Edit5",    "bodiky"};
+  const char* jmenaOrder[] = {"RichEdit1", "Button1", "Button2", "Button3"};
+  // The next control that takes focus by Tab within the same window.
+  auto check = [this](const char* const* begin, const char* const* end) {
+    for (auto name = begin; name + 1 != end; ++name) {
+      QWidget* w = find<QWidget>(*name);
+      QWidget* next = w->nextInFocusChain();
+      while (!(next->focusPolicy() & Qt::TabFocus) || next->window() != w->window()) {
+        next = next->nextInFocusChain();
+      }
+      EXPECT_EQ(next->objectName().toStdString(), name[1]) << "after " << *name;
+    }
+  };
+  check(std::begin(uvodOrder), std::end(uvodOrder));
+  check(std::begin(jmenaOrder), std::end(jmenaOrder));
+}
+
+TEST_F(Form, Menu) {
+  struct Item {
+    const char* name;
+    const char* text;
+    const char* under;
+  } items[] = {
+      {"novy", "Nový", "Soubor1"},           {"otevri", "Otevřít", "Soubor1"},
+      {"uloz", "Uložit jako...", "Soubor1"}, {"tisk", "Tisk", "Soubor1"},
+      {"Konec1", "Konec", "Soubor1"},        {"poradi", "Vyhodnocení", "pravy1"},
+  };
+  const QList<QAction*> bar = uvod.menuBar()->actions();
+  ASSERT_EQ(bar.size(), 3);
+  EXPECT_EQ(bar[0]->text(), "&Soubor");
+  EXPECT_EQ(bar[0]->menu()->objectName(), "Soubor1");
+  EXPECT_EQ(bar[1]->text(), "&Úpravy");
+  EXPECT_EQ(bar[1]->menu()->objectName(), "pravy1");
+  EXPECT_EQ(bar[2]->text(), "&Konec");
+  for (const Item& item : items) {
+    QMenu* menu = find<QMenu>(item.under);
+    QAction* action = find<QAction>(item.name);
+    EXPECT_TRUE(menu->actions().contains(action)) << item.name;
+    EXPECT_EQ(action->text(), QString::fromUtf8(item.text));
+  }
+  QStringList order;
+  for (QAction* a : find<QMenu>("Soubor1")->actions())
+    order << a->objectName();
+  EXPECT_EQ(order, (QStringList{"novy", "otevri", "uloz", "tisk", "Konec1"}));
+}
+
+// Checked here by the text's own extent against the room the style leaves
+// inside each box, whatever font the form ended up with.
+void checkTextsFit(QWidget* form) {
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (w->window() != form)
+      continue;  // the dialogs' own controls are Qt's
+    const QString text = textOf(w);
+    if (text.isEmpty() && !qobject_cast<QLineEdit*>(w))
+      continue;
+    const QFontMetrics fm(w->font());
+    QRect room;
+    int margin = 0;
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      QStyleOptionButton o;
+      o.initFrom(b);
+      room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      QStyleOptionFrame o;
+      o.initFrom(e);
+      o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+      room = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+      margin = 4;
+    } else {
+      room = w->contentsRect();
+    }
+    EXPECT_LE(fm.horizontalAdvance(text) + margin, room.width()) << w->objectName().toStdString();
+    EXPECT_LE(fm.height(), room.height()) << w->objectName().toStdString();
+  }
+}
+
+TEST_F(Form, EveryTextFitsItsBox) {
+  SCOPED_TRACE("font " + uvod.font().family().toStdString() + " " +
+               std::to_string(uvod.font().pixelSize()) + " px");
+  checkTextsFit(&uvod);
+  checkTextsFit(&jmena);
+  if (QFontDatabase::hasFamily("Tahoma")) {
+    EXPECT_EQ(uvod.font().family(), "Tahoma");
+    EXPECT_EQ(uvod.font().pixelSize(), 11);
+  }
+}
+
+TEST_F(Form, FallbackFontShrinksUntilEverythingFits) {
+  const QFont saved = QApplication::font();
+  QFont big = saved;
+  big.setPixelSize(24);
+  QApplication::setFont(big);
+  {
+    Tuvod other;
+    other.show();
+    if (!QFontDatabase::hasFamily("Tahoma")) {
+      EXPECT_LT(other.font().pixelSize(), 24);
+    }
+    checkTextsFit(&other);
+  }
+  QApplication::setFont(saved);
+}
+
+TEST(ApplicationTitle, FromTheProgramFileName) {
+  struct Case {
+    const char* file;
+    const char* title;
+  } cases[] = {
+      {"/usr/bin/zorvely", "zorvely"}, {"/opt/ZORVELY.bin", "Zorvely"}, {"Zorvely.exe", "Zorvely"},
+      {"/x/závod.v2.exe", "závod"},    {"/x/ŽLUŤOUČKÝ", "Žluťoučký"},   {"/a.b/prog", "prog"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(titulAplikace(QString::fromUtf8(c.file)), QString::fromUtf8(c.title)) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace zorvely

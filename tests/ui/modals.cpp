@@ -1,0 +1,165 @@
+#include "tests/ui/modals.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+namespace zorvely::test {
+namespace {
+
+constexpr int kTickMs = 10;
+constexpr int kPatienceTicks = 500;  // 5 s without the expected widget
+
+Box describe(QMessageBox* box) {
+  Box b;
+  b.title = box->windowTitle();
+  b.text = box->text();
+  b.icon = box->icon();
+  auto buttons = box->buttons();
+  std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* l, QAbstractButton* r) {
+    return l->mapTo(box, QPoint()).x() < r->mapTo(box, QPoint()).x();
+  });
+  for (QAbstractButton* button : buttons) {
+    b.buttons << button->text().remove(u'&');
+  }
+  if (box->defaultButton() != nullptr) {
+    b.defaultButton = box->defaultButton()->text().remove(u'&');
+  }
+  return b;
+}
+
+}  // namespace
+
+void typeText(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+      QTest::keyClick(w, static_cast<char>(c.unicode()));
+      continue;
+    }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+Modals* Modals::active_ = nullptr;
+
+Modals::Modals() {
+  active_ = this;
+  timer_.setInterval(kTickMs);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+  timer_.start();
+}
+
+Modals::~Modals() {
+  timer_.stop();
+  if (active_ == this) {
+    active_ = nullptr;
+  }
+}
+
+Modals& Modals::box(int key) {
+  steps_.push_back({true, [this, key](QWidget* w) {
+                      auto* box = static_cast<QMessageBox*>(w);
+                      boxes_.push_back(describe(box));
+                      if (key == 0) {
+                        box->close();
+                      } else {
+                        QTest::keyClick(box, static_cast<Qt::Key>(key));
+                      }
+                    }});
+  return *this;
+}
+
+// The dialog's button of the given role.
+QAbstractButton* buttonOf(QFileDialog* dialog, QDialogButtonBox::ButtonRole role) {
+  auto* box = dialog->findChild<QDialogButtonBox*>();
+  for (QAbstractButton* button : box->buttons()) {
+    if (box->buttonRole(button) == role) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+Modals& Modals::file(const QString& name) {
+  steps_.push_back({false, [this, name](QWidget* w) {
+                      auto* dialog = static_cast<QFileDialog*>(w);
+                      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                      ASSERT_NE(edit, nullptr);
+                      proposals_ << edit->text();
+                      if (!name.isEmpty()) {
+                        // Qt's dialogs start in the folder visited last in
+                        // this process; the user first goes to the test's own.
+                        dialog->setDirectory(QDir::currentPath());
+                        edit->setFocus();
+                        edit->selectAll();
+                        typeText(edit, name);
+                      }
+                      // As a user would: wait until the dialog has taken the
+                      // name in and its button is enabled, dismiss the
+                      // completion list if it popped up, then click.
+                      QAbstractButton* button =
+                          buttonOf(dialog, name.isEmpty() ? QDialogButtonBox::RejectRole
+                                                          : QDialogButtonBox::AcceptRole);
+                      ASSERT_NE(button, nullptr);
+                      for (int i = 0; i < kPatienceTicks && !button->isEnabled(); ++i) {
+                        QTest::qWait(kTickMs);
+                      }
+                      QTest::qWait(kTickMs);
+                      while (QWidget* popup = QApplication::activePopupWidget()) {
+                        popup->close();
+                      }
+                      QTest::mouseClick(button, Qt::LeftButton);
+                    }});
+  return *this;
+}
+
+void Modals::poll() {
+  if (active_ != this) {
+    return;
+  }
+  // A dialog object may be shown again (the file dialogs are kept); once
+  // hidden, its next showing is a new one.
+  handled_.removeIf([](const QPointer<QWidget>& w) { return w.isNull() || !w->isVisible(); });
+  QWidget* modal = QApplication::activeModalWidget();
+  const bool fresh = modal != nullptr && !handled_.contains(modal);
+  if (!fresh) {
+    if (modal != nullptr && ++idleTicks_ > kPatienceTicks) {
+      QString detail;
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        detail = edit->text() +
+                 " accept enabled: " + (buttons->buttons().first()->isEnabled() ? "yes" : "no");
+      }
+      ADD_FAILURE() << "a modal widget stayed open: " << modal->metaObject()->className() << " "
+                    << detail.toStdString();
+      modal->close();
+    }
+    return;
+  }
+  idleTicks_ = 0;
+  handled_ << modal;
+  const bool isBox = qobject_cast<QMessageBox*>(modal) != nullptr;
+  const bool isFile = qobject_cast<QFileDialog*>(modal) != nullptr;
+  if (done() || (steps_[next_].isBox ? !isBox : !isFile)) {
+    QString text = isBox ? static_cast<QMessageBox*>(modal)->text() : QString();
+    ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " " << text.toStdString();
+    modal->close();
+    return;
+  }
+  steps_[next_++].act(modal);
+}
+
+}  // namespace zorvely::test

@@ -1,0 +1,16 @@
+// The window tests run on Qt's offscreen platform unless a display is chosen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "ui/application_setup.h"
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  zorvely::nastavAplikaci();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/temp_dir.h"
+#include "tests/ui/modals.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+// Lets GoogleTest print Qt's text in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+namespace zorvely::test {
+
+// The program's two windows as main() makes them, in a fresh folder that is
+// the current one (where "Nový" makes novy.dat).
+class Windows : public ::testing::Test {
+ protected:
+  Windows() {
+    uvod.pripojTisk(&jmena);
+    uvod.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&uvod));
+  }
+
+  template <class T>
+  T* find(const char* name) {
+    T* w = uvod.findChild<T*>(QString::fromLatin1(name));
+    if (w == nullptr) {
+      w = jmena.findChild<T*>(QString::fromLatin1(name));
+    }
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+  void menu(const char* action) { find<QAction>(action)->trigger(); }
+  void type(const char* edit, const QString& text) {
+    QLineEdit* e = find<QLineEdit>(edit);
+    e->clear();
+    typeText(e, text);
+  }
+  QListWidget* list() { return find<QListWidget>("ListBox1"); }
+  QStringList rows() {
+    QStringList out;
+    for (int i = 0; i < list()->count(); ++i) {
+      out << list()->item(i)->text();
+    }
+    return out;
+  }
+  // Selects a row with the mouse, as the organiser does.
+  void select(int row) {
+    QListWidget* l = list();
+    const QRect r = l->visualItemRect(l->item(row));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QString caption() const { return uvod.windowTitle(); }
+  std::string path(const char* name) const { return dir / name; }
+  QString qpath(const char* name) const { return QString::fromStdString(dir / name); }
+
+  // A new race file in the folder with the given competitors, as the
+  // organiser enters them.
+  void newFileWith(const std::vector<std::pair<QString, QString>>& competitors) {
+    menu("novy");
+    for (const auto& [jmeno, prijmeni] : competitors) {
+      type("Edit1", jmeno);
+      type("Edit2", prijmeni);
+      click("zapsat");
+    }
+  }
+
+  TempDir dir;
+  CurrentDir here{dir.path()};
+  Tuvod uvod;
+  Tjmena jmena{uvod.seznam(), &uvod};
+};
+
+}  // namespace zorvely::test
