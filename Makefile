@@ -5,8 +5,8 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 # Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
 # The window tests run offscreen; one starts the program in Xvfb and drives it
-# with xdotool.
-TEST_PACKAGES := libgtest-dev xvfb xdotool
+# with xdotool; the printing tests read their PDF files with poppler's tools.
+TEST_PACKAGES := libgtest-dev xvfb xdotool poppler-utils
 
 .PHONY: all build run test deps test-deps clean format
 

@@ -1,15 +1,76 @@
 #include "ui/Unit1.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "racelist/race_list.h"
+#include "ui/Unit2.h"
 #include "ui/form_font.h"
+#include "ui/message_boxes.h"
+#include "ui/text_printing.h"
 #include "ui_Unit1.h"
 
 namespace zorvely {
+namespace {
+
+// The sixteen colours of the Windows font dialog, named in Czech.
+const std::pair<const char*, QColor> kBarvy[] = {
+    {"Černá", QColor(0, 0, 0)},          {"Kaštanová", QColor(128, 0, 0)},
+    {"Zelená", QColor(0, 128, 0)},       {"Olivová", QColor(128, 128, 0)},
+    {"Námořnická", QColor(0, 0, 128)},   {"Nachová", QColor(128, 0, 128)},
+    {"Šedozelená", QColor(0, 128, 128)}, {"Šedá", QColor(128, 128, 128)},
+    {"Stříbrná", QColor(192, 192, 192)}, {"Červená", QColor(255, 0, 0)},
+    {"Limetková", QColor(0, 255, 0)},    {"Žlutá", QColor(255, 255, 0)},
+    {"Modrá", QColor(0, 0, 255)},        {"Fuchsiová", QColor(255, 0, 255)},
+    {"Azurová", QColor(0, 255, 255)},    {"Bílá", QColor(255, 255, 255)},
+};
+
+// Qt's font dialog offers strikeout and underline; the colour choice is added
+// to the same group of effects.
+QComboBox* pridejBarvy(QFontDialog& dialog, const QColor& barva) {
+  auto* combo = new QComboBox;
+  combo->setObjectName(QStringLiteral("barva"));
+  for (const auto& [nazev, c] : kBarvy) {
+    QPixmap vzorek(12, 12);
+    vzorek.fill(c);
+    combo->addItem(QIcon(vzorek), QString::fromUtf8(nazev), c);
+  }
+  if (combo->findData(barva) < 0) {
+    QPixmap vzorek(12, 12);
+    vzorek.fill(barva);
+    combo->addItem(QIcon(vzorek), QStringLiteral("Vlastní"), barva);
+  }
+  combo->setCurrentIndex(combo->findData(barva));
+
+  for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+    auto* box = qobject_cast<QBoxLayout*>(group->layout());
+    if (box != nullptr && group->findChild<QCheckBox*>() != nullptr) {
+      auto* label = new QLabel(QStringLiteral("&Barva:"));
+      label->setBuddy(combo);
+      const int pred = box->count() > 0 && box->itemAt(box->count() - 1)->spacerItem() != nullptr
+                           ? box->count() - 1
+                           : box->count();
+      box->insertWidget(pred, label);
+      box->insertWidget(pred + 1, combo);
+      return combo;
+    }
+  }
+  // Should Qt's dialog ever change its shape, the choice still gets a place.
+  dialog.layout()->addWidget(combo);
+  return combo;
+}
+
+}  // namespace
 
 Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::Tjmena>()), seznam_(seznam) {
@@ -18,6 +79,13 @@ Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &Tjmena::Button3Click);
+
+  // The font dialog works in points: the form's pixel size at 96 dpi.
+  pismo_ = ui_->RichEdit1->font();
+  if (pismo_.pixelSize() > 0) {
+    pismo_.setPointSize(qRound(pismo_.pixelSize() * 72.0 / 96.0));
+  }
+  barva_ = ui_->RichEdit1->palette().color(QPalette::Text);
 }
 
 Tjmena::~Tjmena() = default;
@@ -49,12 +117,48 @@ void Tjmena::pridejRadku(const QString& radka) {
   cursor.insertText(radka);
 }
 
-void Tjmena::Button1Click() {}
+bool Tjmena::vytiskni(QPrinter& printer) {
+  return tiskniText(*ui_->RichEdit1->document(), printer, zeJmenaSouboru(seznam_.soubor()));
+}
+
+void Tjmena::Button1Click() {
+  if (!tiskarna_) {
+    tiskarna_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  }
+  QPrintDialog dialog(tiskarna_.get(), this);
+  dialog.setObjectName(QStringLiteral("PrintDialog1"));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  if (!vytiskni(*tiskarna_)) {
+    ukazChybu(this, QStringLiteral("Tisk se nezdařil: ") + tiskarna_->printerName());
+  }
+}
 
 void Tjmena::Button2Click() {
   close();
 }
 
-void Tjmena::Button3Click() {}
+void Tjmena::Button3Click() {
+  QFontDialog dialog(pismo_, this);
+  dialog.setObjectName(QStringLiteral("FontDialog1"));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  QComboBox* barvy = pridejBarvy(dialog, barva_);
+  if (dialog.exec() != QDialog::Accepted) {
+    return;
+  }
+  pismo_ = dialog.selectedFont();
+  barva_ = barvy->currentData().value<QColor>();
+
+  QTextCharFormat format;
+  format.setFont(pismo_, QTextCharFormat::FontPropertiesAll);
+  format.setForeground(barva_);
+  // With a selection it takes the new font; without one, the insertion point
+  // does, so that text typed there takes it.
+  ui_->RichEdit1->mergeCurrentCharFormat(format);
+}
 
 }  // namespace zorvely

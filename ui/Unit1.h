@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 #include <memory>
 
+class QPrinter;
 class QTextEdit;
 namespace Ui {
 class Tjmena;
@@ -31,6 +34,10 @@ class Tjmena : public QWidget {
 
   QTextEdit* text() const;
 
+  // Prints the whole text on the printer as it is set up, titled with the
+  // working file's name at this moment; what "Tisk" does after its dialog.
+  bool vytiskni(QPrinter& printer);
+
  public slots:
   void Button1Click();
   void Button2Click();
@@ -40,6 +47,11 @@ class Tjmena : public QWidget {
   std::unique_ptr<Ui::Tjmena> ui_;
   const Tseznam& seznam_;
   bool bylUkazan_ = false;
+  // The printer and its settings chosen in the print dialog stay for the run.
+  std::unique_ptr<QPrinter> tiskarna_;
+  // What the font dialog proposes: the form's font until one is chosen.
+  QFont pismo_;
+  QColor barva_;
 };
 
 }  // namespace zorvely

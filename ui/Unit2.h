@@ -35,8 +35,11 @@ class Tuvod : public QMainWindow {
   // saves the working file under the name chosen; false when cancelled.
   bool Ulozit(const QString& jmeno);
 
- public slots:
+  // Re-lists the working file into ListBox1. Throws the race list's failures
+  // to the handler that called it.
   void vypis();
+
+ public slots:
   void novyClick();
   void otevriClick();
   void ulozClick();

@@ -41,6 +41,10 @@ Box describe(QMessageBox* box) {
 
 void typeText(QWidget* w, const QString& text) {
   for (const QChar c : text) {
+    if (c == u'\n') {
+      QTest::keyClick(w, Qt::Key_Return);
+      continue;
+    }
     if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
       QTest::keyClick(w, static_cast<char>(c.unicode()));
       continue;
@@ -69,7 +73,7 @@ Modals::~Modals() {
 }
 
 Modals& Modals::box(int key) {
-  steps_.push_back({true, [this, key](QWidget* w) {
+  steps_.push_back({&QMessageBox::staticMetaObject, [this, key](QWidget* w) {
                       auto* box = static_cast<QMessageBox*>(w);
                       boxes_.push_back(describe(box));
                       if (key == 0) {
@@ -93,7 +97,7 @@ QAbstractButton* buttonOf(QFileDialog* dialog, QDialogButtonBox::ButtonRole role
 }
 
 Modals& Modals::file(const QString& name) {
-  steps_.push_back({false, [this, name](QWidget* w) {
+  steps_.push_back({&QFileDialog::staticMetaObject, [this, name](QWidget* w) {
                       auto* dialog = static_cast<QFileDialog*>(w);
                       auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                       ASSERT_NE(edit, nullptr);
@@ -151,11 +155,10 @@ void Modals::poll() {
   }
   idleTicks_ = 0;
   handled_ << modal;
-  const bool isBox = qobject_cast<QMessageBox*>(modal) != nullptr;
-  const bool isFile = qobject_cast<QFileDialog*>(modal) != nullptr;
-  if (done() || (steps_[next_].isBox ? !isBox : !isFile)) {
-    QString text = isBox ? static_cast<QMessageBox*>(modal)->text() : QString();
-    ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " " << text.toStdString();
+  if (done() || !modal->metaObject()->inherits(steps_[next_].type)) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ADD_FAILURE() << "unexpected " << modal->metaObject()->className() << " "
+                  << (box ? box->text().toStdString() : std::string());
     modal->close();
     return;
   }

@@ -43,13 +43,20 @@ class Modals {
   // name clicks Cancel. What the dialog proposed is appended to proposals().
   Modals& file(const QString& name);
 
+  // Any other dialog of type D, answered by act (which must close it).
+  template <class D>
+  Modals& dialog(std::function<void(D*)> act) {
+    steps_.push_back({&D::staticMetaObject, [act](QWidget* w) { act(static_cast<D*>(w)); }});
+    return *this;
+  }
+
   bool done() const { return next_ == steps_.size(); }
   const std::vector<Box>& boxes() const { return boxes_; }
   const QStringList& proposals() const { return proposals_; }
 
  private:
   struct Step {
-    bool isBox;
+    const QMetaObject* type;
     std::function<void(QWidget*)> act;
   };
   void poll();

@@ -1,0 +1,201 @@
+#include <QColor>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+using test::bytesOf;
+using test::zaznam;
+
+class Preview : public test::Windows {
+ protected:
+  QTextEdit* edit() { return jmena.text(); }
+  QString text() { return edit()->toPlainText(); }
+};
+
+TEST_F(Preview, WithoutAWorkingFileNothingIsShown) {
+  test::Modals modals;
+  modals.box(Qt::Key_Return);
+  menu("tisk");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text, "Soubor neexistuje");
+  EXPECT_FALSE(jmena.isVisible());
+}
+
+TEST_F(Preview, AMissingFileIsAFileErrorAndShowsNothing) {
+  test::Modals modals;
+  modals.file("chybi.dat").box(Qt::Key_Return);
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+
+  test::Modals again;
+  again.box(Qt::Key_Return);
+  menu("tisk");
+  ASSERT_TRUE(again.done());
+  EXPECT_EQ(again.boxes().at(0).icon, QMessageBox::Critical);
+  EXPECT_FALSE(jmena.isVisible());
+}
+
+TEST_F(Preview, TiskAppendsTheListBelowWhatIsThere) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  menu("tisk");
+  EXPECT_TRUE(jmena.isVisible());
+  EXPECT_EQ(text(), "1. Jan Novák 0\n2. Eva Malá 0");
+
+  // the organiser adds a heading of their own at the top
+  QTextCursor top(edit()->document());
+  edit()->setTextCursor(top);
+  test::typeText(edit(), "Vysledky\n");
+  menu("tisk");
+  EXPECT_EQ(text(), "Vysledky\n1. Jan Novák 0\n2. Eva Malá 0\n1. Jan Novák 0\n2. Eva Malá 0");
+  EXPECT_TRUE(uvod.seznam().zmeneno());  // as the entries left it
+}
+
+TEST_F(Preview, AnEmptyRaceFileLeavesTheTextAsItWas) {
+  menu("novy");
+  test::typeText(edit(), "hlavicka");
+  menu("tisk");
+  EXPECT_TRUE(jmena.isVisible());
+  EXPECT_EQ(text(), "hlavicka");
+}
+
+TEST_F(Preview, NamesThatLookLikeMarkupStayLiteral) {
+  newFileWith({{"<b>Jan</b>", "A&amp;B"}, {"<i>", "&lt;"}});
+  menu("tisk");
+  EXPECT_EQ(text(), "1. <b>Jan</b> A&amp;B 0\n2. <i> &lt; 0");
+  // nothing became bold or italic
+  for (QTextBlock b = edit()->document()->begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      EXPECT_FALSE(it.fragment().charFormat().font().bold());
+      EXPECT_FALSE(it.fragment().charFormat().font().italic());
+    }
+  }
+}
+
+TEST_F(Preview, ZpetHidesAndTiskShowsItWhereItWas) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  const QPoint moved = jmena.pos() + QPoint(37, 23);
+  jmena.move(moved);
+  click("Button2");
+  EXPECT_FALSE(jmena.isVisible());
+  EXPECT_TRUE(uvod.isVisible());
+  menu("tisk");
+  EXPECT_TRUE(jmena.isVisible());
+  EXPECT_EQ(jmena.pos(), moved);
+  EXPECT_EQ(text(), "1. Jan Novák 0\n1. Jan Novák 0");
+}
+
+TEST_F(Preview, PismoChangesOnlyTheSelectedWord) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  const int from = text().indexOf("Novák");
+  QTextCursor word(edit()->document());
+  word.setPosition(from);
+  word.setPosition(from + 5, QTextCursor::KeepAnchor);
+  edit()->setTextCursor(word);
+  const QFont before = edit()->document()->begin().begin().fragment().charFormat().font();
+
+  // a family other than the preview's, from those the dialog lists
+  const QStringList families = QFontDatabase::families();
+  const auto other = std::find_if(families.begin(), families.end(),
+                                  [&](const QString& f) { return f != before.family(); });
+  ASSERT_NE(other, families.end());
+
+  QFont proposed;
+  QString proposedColour;
+  test::Modals modals;
+  modals.dialog<QFontDialog>([&](QFontDialog* dialog) {
+    proposed = dialog->currentFont();
+    auto* colour = dialog->findChild<QComboBox*>("barva");
+    ASSERT_NE(colour, nullptr);
+    proposedColour = colour->currentText();
+    QFont chosen(*other, 20);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    dialog->setCurrentFont(chosen);
+    colour->setCurrentIndex(colour->findText("Červená"));
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  click("Button3");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(proposed.family(), uvod.font().family());
+  EXPECT_EQ(proposedColour, "Černá");
+
+  for (int pos = 0; pos < text().size(); ++pos) {
+    QTextCursor at(edit()->document());
+    at.setPosition(pos + 1);  // the format of the character before the cursor
+    const QFont f = at.charFormat().font();
+    const bool inWord = pos >= from && pos < from + 5;
+    EXPECT_EQ(f.family() == *other, inWord) << pos;
+    EXPECT_EQ(f.pointSize() == 20, inWord) << pos;
+    EXPECT_EQ(f.underline(), inWord) << pos;
+    EXPECT_EQ(f.strikeOut(), inWord) << pos;
+    EXPECT_EQ(at.charFormat().foreground().color() == QColor(255, 0, 0), inWord) << pos;
+  }
+
+  // next time the dialog proposes the font chosen last
+  test::Modals again;
+  again.dialog<QFontDialog>([&](QFontDialog* dialog) {
+    proposed = dialog->currentFont();
+    proposedColour = dialog->findChild<QComboBox*>("barva")->currentText();
+    dialog->reject();
+  });
+  click("Button3");
+  ASSERT_TRUE(again.done());
+  EXPECT_EQ(proposed.family(), *other);
+  EXPECT_EQ(proposed.pointSize(), 20);
+  EXPECT_EQ(proposedColour, "Červená");
+}
+
+TEST_F(Preview, PismoWithoutASelectionSetsTheInsertionPoint) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  QTextCursor end(edit()->document());
+  end.movePosition(QTextCursor::End);
+  edit()->setTextCursor(end);
+  test::Modals modals;
+  modals.dialog<QFontDialog>([&](QFontDialog* dialog) {
+    QFont chosen = dialog->currentFont();
+    chosen.setItalic(true);
+    dialog->setCurrentFont(chosen);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  click("Button3");
+  ASSERT_TRUE(modals.done());
+  test::typeText(edit(), "x");
+  QTextCursor at(edit()->document());
+  at.movePosition(QTextCursor::End);
+  EXPECT_TRUE(at.charFormat().font().italic());
+  at.setPosition(1);
+  EXPECT_FALSE(at.charFormat().font().italic());
+}
+
+TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  bool range = true, selection = true;
+  test::Modals modals;
+  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    range = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+    selection = dialog->testOption(QAbstractPrintDialog::PrintSelection);
+    dialog->reject();
+  });
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_FALSE(range);
+  EXPECT_FALSE(selection);
+}
+
+}  // namespace
+}  // namespace zorvely

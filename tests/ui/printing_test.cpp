@@ -1,0 +1,145 @@
+// Printing into PDF files through the routine "Tisk" in the preview uses after
+// its dialog, read back with poppler's pdftotext and pdfinfo.
+#include <QPrinter>
+#include <QTextEdit>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+// The standard output of a command, or a test failure when it cannot run.
+std::string run(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return {};
+  }
+  std::string out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) {
+    out.append(buffer, n);
+  }
+  return out;
+}
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    // pdftotext ends each page with a form feed
+    std::erase(line, '\f');
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string pdfInfo(const std::string& pdf, const std::string& key) {
+  std::istringstream in(run("pdfinfo '" + pdf + "'"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + ":", 0) == 0) {
+      const auto value = line.find_first_not_of(' ', key.size() + 1);
+      return value == std::string::npos ? std::string() : line.substr(value);
+    }
+  }
+  ADD_FAILURE() << "pdfinfo gave no " << key;
+  return {};
+}
+
+class Printing : public test::Windows {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null"), 0)
+        << "pdftotext and pdfinfo are needed (apt-get install poppler-utils)";
+  }
+
+  // Prints the preview into a PDF file as "Tisk" does after its dialog.
+  std::string print(const char* name) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(qpath(name));
+    EXPECT_TRUE(jmena.vytiskni(printer));
+    return path(name);
+  }
+
+  std::vector<std::string> expectedLines(int n) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= n; ++k) {
+      lines.push_back(std::to_string(k) + ". Jméno" + std::to_string(k) + " Příjmení " +
+                      std::to_string(k * 3));
+    }
+    return lines;
+  }
+
+  // A race file of n competitors, opened and appended to the preview.
+  void listOf(int n, const char* name = "zavod.dat") {
+    std::vector<Tzaznam> records;
+    for (int k = 1; k <= n; ++k) {
+      records.push_back(test::zaznam("Jméno" + std::to_string(k), "Příjmení", k * 3));
+    }
+    test::writeFile(path(name), test::bytesOf(records));
+    test::Modals modals;
+    modals.file(name);
+    menu("otevri");
+    ASSERT_TRUE(modals.done());
+    menu("tisk");
+  }
+};
+
+TEST_F(Printing, EveryLineInOrderTitledWithTheWorkingFile) {
+  listOf(5);
+  const std::string pdf = print("list.pdf");
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(5));
+  EXPECT_EQ(pdfInfo(pdf, "Title"), path("zavod.dat"));
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+}
+
+TEST_F(Printing, TheTitleIsTheFileOpenAtPrintingTime) {
+  listOf(2, "prvni.dat");
+  test::writeFile(path("druhy.dat"), {});
+  test::Modals modals;
+  modals.file("druhy.dat");
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  const std::string pdf = print("list.pdf");
+  EXPECT_EQ(pdfInfo(pdf, "Title"), path("druhy.dat"));
+  EXPECT_EQ(nonEmptyLines(run("pdftotext '" + pdf + "' -")), expectedLines(2));
+}
+
+TEST_F(Printing, ALongListBreaksIntoPagesWithoutLosingALine) {
+  listOf(400);
+  const std::string pdf = print("long.pdf");
+  EXPECT_GE(std::stoi(pdfInfo(pdf, "Pages")), 3);
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
+}
+
+TEST_F(Printing, TextStartsAtThePrintableAreasEdge) {
+  listOf(1);
+  const std::string pdf = print("edge.pdf");
+  // the first word's box, in points from the page's top left corner
+  const std::string html = run("pdftotext -bbox '" + pdf + "' -");
+  const auto at = html.find("<word xMin=\"");
+  ASSERT_NE(at, std::string::npos) << html;
+  double xMin = 0, yMin = 0;
+  ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin), 2);
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QRectF printable = printer.pageRect(QPrinter::Point);
+  EXPECT_NEAR(xMin, printable.left(), 3.0);
+  EXPECT_NEAR(yMin, printable.top(), 6.0);
+  EXPECT_LT(xMin, printable.left() + 20);  // nowhere near QTextDocument's own 2 cm
+}
+
+TEST_F(Printing, AnEmptyPreviewIsOneBlankPage) {
+  ASSERT_TRUE(jmena.text()->document()->isEmpty());
+  const std::string pdf = print("empty.pdf");
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+  EXPECT_TRUE(nonEmptyLines(run("pdftotext '" + pdf + "' -")).empty());
+}
+
+}  // namespace
+}  // namespace zorvely

@@ -1,0 +1,58 @@
+#include "ui/text_printing.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <memory>
+
+namespace zorvely {
+namespace {
+
+constexpr double kObrazovkaDpi = 96.0;
+constexpr double kPalcuNaMetr = 39.3700787;
+
+}  // namespace
+
+bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title) {
+  printer.setDocName(title);
+  // QTextDocument::print would add a 2 cm margin and page numbers of its own;
+  // instead a copy is laid out on the printable rectangle itself.
+  const std::unique_ptr<QTextDocument> kopie(text.clone());
+  QImage obrazovka(1, 1, QImage::Format_RGB32);
+  obrazovka.setDotsPerMeterX(qRound(kObrazovkaDpi * kPalcuNaMetr));
+  obrazovka.setDotsPerMeterY(qRound(kObrazovkaDpi * kPalcuNaMetr));
+  kopie->documentLayout()->setPaintDevice(&obrazovka);
+  kopie->setDocumentMargin(0);
+
+  const QRectF tisknutelne = printer.pageRect(QPrinter::Inch);
+  const QSizeF strana(tisknutelne.width() * kObrazovkaDpi, tisknutelne.height() * kObrazovkaDpi);
+  kopie->setPageSize(strana);
+
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    return false;
+  }
+  painter.scale(printer.logicalDpiX() / kObrazovkaDpi, printer.logicalDpiY() / kObrazovkaDpi);
+  const int stran = kopie->pageCount();
+  for (int i = 0; i < stran; ++i) {
+    if (i > 0) {
+      printer.newPage();
+    }
+    const QRectF vyrez(0, i * strana.height(), strana.width(), strana.height());
+    painter.save();
+    painter.translate(0, -vyrez.top());
+    QAbstractTextDocumentLayout::PaintContext context;
+    // The layout also draws lines that only touch the clip's edge; those
+    // belong to the neighbouring page and would stand twice in the job.
+    context.clip = vyrez.adjusted(0, 0.5, 0, -0.5);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    painter.setClipRect(vyrez);
+    kopie->documentLayout()->draw(&painter, context);
+    painter.restore();
+  }
+  return painter.end();
+}
+
+}  // namespace zorvely

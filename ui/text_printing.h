@@ -1,0 +1,17 @@
+#pragma once
+
+class QPrinter;
+class QString;
+class QTextDocument;
+
+namespace zorvely {
+
+// Prints the whole document with its fonts as one job titled `title`. The text
+// fills the printer's whole printable area with no margins of our own, breaks
+// to a new page where it no longer fits, and every page is printed; an empty
+// document gives one blank page. The document is laid out as on a 96-dpi
+// screen, so that what the preview shows in pixels prints at its true size.
+// False when the printer could not be started.
+bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title);
+
+}  // namespace zorvely
