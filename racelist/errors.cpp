@@ -26,6 +26,9 @@ std::string duvod(int cislo) {
       return "Disk je plný";
     case ENAMETOOLONG:
       return "Název souboru je příliš dlouhý";
+    case ESPIPE:
+    case ENXIO:
+      return "Není to obyčejný soubor";
     case EIO:
       return "Chyba vstupu nebo výstupu";
     case EFBIG:

@@ -109,7 +109,19 @@ std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
   if (fd < 0) {
     throw ChybaSouboru(name, errno);
   }
-  return std::make_unique<PosixRecordFile>(name, fd);
+  auto file = std::make_unique<PosixRecordFile>(name, fd);
+  // A race file is a plain file. A pipe or socket would hand its data to us
+  // instead of its reader, and a disk's size reads as 0, so the first added
+  // competitor would overwrite its start; character devices such as
+  // /dev/full behave as files and stay allowed.
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    throw ChybaSouboru(name, errno);
+  }
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
+    throw ChybaSouboru(name, ESPIPE);
+  }
+  return file;
 }
 
 class PosixFileSystem final : public FileSystem {

@@ -32,7 +32,8 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     // pdftotext ends each page with a form feed
     std::erase(line, '\f');
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty())
+      lines.push_back(line);
   }
   return lines;
 }
