@@ -1,12 +1,19 @@
 # All set-up on a fresh Debian machine: `make run` or `make test`.
 BUILD_DIR := build
+# Beside the normal build: the tests without windows under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the fuzz targets, each run for a bounded
+# time.
+SANITIZE_DIR := $(BUILD_DIR)/sanitize
+FUZZ_DIR := $(BUILD_DIR)/fuzz
+FUZZ_SECONDS ?= 30
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 # Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
 # The window tests run offscreen; one starts the program in Xvfb and drives it
-# with xdotool; the printing tests read their PDF files with poppler's tools.
-TEST_PACKAGES := libgtest-dev xvfb xdotool poppler-utils
+# with xdotool; the printing tests read their PDF files with poppler's tools;
+# the fuzz targets are built with clang's libFuzzer.
+TEST_PACKAGES := libgtest-dev xvfb xdotool poppler-utils clang libclang-rt-14-dev
 
 .PHONY: all build run test deps test-deps clean format
 
@@ -30,6 +37,14 @@ run: build
 test: test-deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(SANITIZE_DIR) -DZORVELY_UI=OFF -DZORVELY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DZORVELY_UI=OFF -DZORVELY_FUZZ=ON \
+	  -DZORVELY_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(JOBS)
+	@grep -H '^Done' $(FUZZ_DIR)/fuzz/work/*/log
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

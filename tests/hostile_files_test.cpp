@@ -66,8 +66,9 @@ TEST_F(HostileFiles, DevNullReadsAsAnEmptyList) {
 
 TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
   Tzaznam::Bajty damaged;
-  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<std::uint8_t>(0xC8 + i);
-  damaged[0] = 200;  // first name length
+  for (std::size_t i = 0; i < damaged.size(); ++i)
+    damaged[i] = static_cast<std::uint8_t>(0xC8 + i);
+  damaged[0] = 200;   // first name length
   damaged[21] = 255;  // surname length
   const Bytes before(damaged.begin(), damaged.end());
   test::writeFile(dir / "z.dat", before);
@@ -90,7 +91,8 @@ TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
 }
 
 TEST_F(HostileFiles, AFileCutByAnotherProgramBetweenCommands) {
-  test::writeFile(dir / "z.dat", bytesOf({zaznam("A", "", 1), zaznam("B", "", 2), zaznam("C", "", 3)}));
+  test::writeFile(dir / "z.dat",
+                  bytesOf({zaznam("A", "", 1), zaznam("B", "", 2), zaznam("C", "", 3)}));
   s.Otevrit(dir / "z.dat");
   ASSERT_EQ(::truncate((dir / "z.dat").c_str(), 48 + 20), 0);
   // the list the organiser saw had 3 rows; the file now has 1 whole record
@@ -138,7 +140,8 @@ TEST_F(HostileFiles, AHugeFileIsListedWithoutLoadingIt) {
   int lines = 0;
   EXPECT_THROW(s.Radky([&](std::uint64_t n) { counted = n; },
                        [&](const std::string&) {
-                         if (++lines == 1000) throw Enough{};
+                         if (++lines == 1000)
+                           throw Enough{};
                        }),
                Enough);
   EXPECT_EQ(counted, records);
