@@ -26,7 +26,8 @@ using zorvely::Vysledek;
 using zorvely::Zprava;
 
 void check(bool ok) {
-  if (!ok) std::abort();
+  if (!ok)
+    std::abort();
 }
 
 const std::string& folder() {
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 8 && input.remaining_bytes() > 0; ++step) {
     const Bytes before = readAll(name);
     const std::size_t n = before.size() / kDelkaZaznamu;
-    const std::int64_t k = input.ConsumeIntegralInRange<std::int64_t>(-1, static_cast<std::int64_t>(n) + 1);
+    const std::int64_t k =
+        input.ConsumeIntegralInRange<std::int64_t>(-1, static_cast<std::int64_t>(n) + 1);
     const bool valid = k >= 1 && static_cast<std::size_t>(k) <= n;
     const std::size_t p = valid ? static_cast<std::size_t>(k - 1) : 0;
     const std::string a = input.ConsumeRandomLengthString(40);
@@ -168,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Bytes after = readAll(name);
         check(after.size() == before.size());
         std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = i;
+        for (std::size_t i = 0; i < n; ++i)
+          order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
           return recordAt(before, x).body > recordAt(before, y).body;
         });
@@ -177,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const auto r = slice(before, i * kDelkaZaznamu, (i + 1) * kDelkaZaznamu);
           expected.insert(expected.end(), r.begin(), r.end());
         }
-        expected.insert(expected.end(), before.begin() + static_cast<std::ptrdiff_t>(n * kDelkaZaznamu),
+        expected.insert(expected.end(),
+                        before.begin() + static_cast<std::ptrdiff_t>(n * kDelkaZaznamu),
                         before.end());
         check(after == expected && s.zmeneno());
         break;

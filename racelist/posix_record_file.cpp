@@ -38,22 +38,13 @@ class PosixRecordFile final : public RecordFile {
   }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
-    off_t at = offsetOf(name_, p);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, at);
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        fail();
-      }
-      if (n == 0) {
-        throw ChybaSouboru(name_, ChybaSouboru::kZaKoncem);
-      }
-      done += static_cast<std::size_t>(n);
-      at += n;
+    if (readBytes(p, bytes) < bytes.size()) {
+      throw ChybaSouboru(name_, ChybaSouboru::kZaKoncem);
     }
+  }
+
+  std::size_t readUpTo(std::uint64_t p, std::span<std::uint8_t> bytes) override {
+    return readBytes(p, bytes) / kDelkaZaznamu;
   }
 
   void write(std::uint64_t p, std::span<const std::uint8_t> bytes) override {
@@ -96,6 +87,27 @@ class PosixRecordFile final : public RecordFile {
 
  private:
   [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
+
+  // Reads until the span is full or the file ends; returns the bytes read.
+  std::size_t readBytes(std::uint64_t p, std::span<std::uint8_t> bytes) {
+    off_t at = offsetOf(name_, p);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, at);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        fail();
+      }
+      if (n == 0) {
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+      at += n;
+    }
+    return done;
+  }
 
   std::string name_;
   int fd_;

@@ -4,6 +4,9 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
+
+#include "racelist/errors.h"
 
 #include "racelist/points_text.h"
 #include "racelist/record.h"
@@ -28,6 +31,16 @@ bool platne(std::int64_t k, std::uint64_t n) {
   return k >= 1 && static_cast<std::uint64_t>(k) <= n;
 }
 
+// The points of the record whose bytes start at z.
+std::int32_t bodyZaznamu(const std::uint8_t* z) {
+  return Tzaznam::zBajtu(std::span<const std::uint8_t, kDelkaZaznamu>(z, kDelkaZaznamu)).body;
+}
+
+// The bytes of records i .. i + m - 1 of a run buffer.
+std::span<std::uint8_t> zaznamy(std::vector<std::uint8_t>& davka, std::size_t i, std::size_t m) {
+  return std::span(davka).subspan(i * kDelkaZaznamu, m * kDelkaZaznamu);
+}
+
 }  // namespace
 
 std::string_view textZpravy(Zprava zprava) {
@@ -50,8 +63,18 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
   auto f = fs_->open(soubor_);
   const std::uint64_t n = f->count();
   poSecteni(n);
-  for (std::uint64_t k = 1; k <= n; ++k) {
-    radka(radkaVypisu(k, ctiZaznam(*f, k - 1)));
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  for (std::uint64_t p = 0; p < n;) {
+    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    // The lines of the records read before the file ended are still handed on.
+    const std::size_t precteno = f->readUpTo(p, zaznamy(davka, 0, m));
+    for (std::size_t i = 0; i < precteno; ++i) {
+      radka(radkaVypisu(p + i + 1, Tzaznam::zBajtu(zaznamy(davka, i, 1).first<kDelkaZaznamu>())));
+    }
+    if (precteno < m) {
+      throw ChybaSouboru(soubor_, ChybaSouboru::kZaKoncem);
+    }
+    p += m;
   }
   f->close();
   return Zprava::zadna;
@@ -80,10 +103,12 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   auto cil = fs_->create(jmeno);
   auto zdroj = fs_->open(predchozi);
   const std::uint64_t n = zdroj->count();
-  Tzaznam::Bajty b;
-  for (std::uint64_t p = 0; p < n; ++p) {
-    zdroj->read(p, b);
-    cil->write(p, b);
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  for (std::uint64_t p = 0; p < n;) {
+    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    zdroj->read(p, zaznamy(davka, 0, m));
+    cil->write(p, zaznamy(davka, 0, m));
+    p += m;
   }
   zdroj->close();
   cil->close();
@@ -133,10 +158,15 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
     f->close();
     return {Zprava::vyberZavodnika, false};
   }
-  Tzaznam::Bajty b;
-  for (std::uint64_t j = static_cast<std::uint64_t>(k) + 1; j <= n; ++j) {
-    f->read(j - 1, b);
-    f->write(j - 2, b);
+  // The records behind k move one place forward, a run at a time in
+  // increasing order; after each run the file is as after moving its last
+  // record one by one.
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  for (std::uint64_t p = static_cast<std::uint64_t>(k); p < n;) {
+    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    f->read(p, zaznamy(davka, 0, m));
+    f->write(p - 1, zaznamy(davka, 0, m));
+    p += m;
   }
   f->truncate(n - 1);
   f->close();
@@ -167,21 +197,37 @@ Vysledek Tseznam::Seradit() {
   // like any other failed opening.
   auto f = fs_->open(soubor_);
   const std::uint64_t n = f->count();
-  // Each neighbouring pair is read and written back as one 96-byte block, so
-  // that a failure can never leave one competitor twice and the other lost.
-  std::array<std::uint8_t, 2 * kDelkaZaznamu> par;
-  const auto a = std::span(par).first<kDelkaZaznamu>();
-  const auto b = std::span(par).last<kDelkaZaznamu>();
-  bool vymena = true;
-  while (vymena && n >= 2) {
+  // Each pass compares every neighbouring pair in increasing order and lets
+  // the lesser points go behind; a pass runs through the file a run of
+  // records at a time. Runs overlap by one record, the one that carries on
+  // into the next comparison, and each run is written back whole: the file
+  // then always holds every competitor once, as after the pair by pair
+  // exchanges up to the run's end.
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  bool vymena = n >= 2;
+  while (vymena) {
     vymena = false;
-    for (std::uint64_t p = 0; p + 1 < n; ++p) {
-      f->read(p, par);
-      if (Tzaznam::zBajtu(a).body < Tzaznam::zBajtu(b).body) {
-        std::swap_ranges(a.begin(), a.end(), b.begin());
-        vymena = true;
+    for (std::uint64_t p = 0;;) {
+      const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+      if (p == 0) {
+        f->read(0, zaznamy(davka, 0, m));
+      } else {
+        f->read(p + 1, zaznamy(davka, 1, m - 1));  // record p is already at the front
       }
-      f->write(p, par);
+      for (std::size_t i = 0; i + 1 < m; ++i) {
+        std::uint8_t* a = davka.data() + i * kDelkaZaznamu;
+        std::uint8_t* b = a + kDelkaZaznamu;
+        if (bodyZaznamu(a) < bodyZaznamu(b)) {
+          std::swap_ranges(a, b, b);
+          vymena = true;
+        }
+      }
+      f->write(p, zaznamy(davka, 0, m));
+      if (p + m >= n) {
+        break;
+      }
+      std::copy_n(davka.data() + (m - 1) * kDelkaZaznamu, kDelkaZaznamu, davka.data());
+      p += m - 1;
     }
   }
   f->close();

@@ -30,7 +30,12 @@ struct Vysledek {
 // a bad points text ChybaPrevodu; what was written before a failure stays.
 class Tseznam {
  public:
-  explicit Tseznam(FileSystem& fs = posixFileSystem()) : fs_(&fs) {}
+  // Commands that go through consecutive records move them in runs of at
+  // most this many (64 KiB), so memory stays bounded whatever the file's size.
+  static constexpr std::size_t kZaznamuVDavce = 65536 / 48;
+
+  explicit Tseznam(FileSystem& fs = posixFileSystem(), std::size_t zaznamuVDavce = kZaznamuVDavce)
+      : fs_(&fs), davka_(zaznamuVDavce < 2 ? 2 : zaznamuVDavce) {}
 
   // The working file's name as set; empty when there is none.
   const std::string& soubor() const { return soubor_; }
@@ -63,6 +68,7 @@ class Tseznam {
 
  private:
   FileSystem* fs_;  // not owned; a pointer keeps the list assignable
+  std::size_t davka_;
   std::string soubor_;
   bool zmeneno_ = false;
 };

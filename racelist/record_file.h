@@ -22,6 +22,10 @@ class RecordFile {
   // the file than asked for is a failure (reading past the end).
   virtual void read(std::uint64_t p, std::span<std::uint8_t> bytes) = 0;
 
+  // Like read, but stops at the end of the file: returns how many whole
+  // records it read, fewer than asked for when the file ends sooner.
+  virtual std::size_t readUpTo(std::uint64_t p, std::span<std::uint8_t> bytes) = 0;
+
   // Writes whole records starting at p; writing at the end extends the file.
   // A short write is a failure (disk full).
   virtual void write(std::uint64_t p, std::span<const std::uint8_t> bytes) = 0;

@@ -23,7 +23,9 @@ using test::readFile;
 using test::writeFile;
 using test::zaznam;
 
-class FaultInjection : public ::testing::Test {
+// Run with runs of 2 and 3 records too, so that the commands that go through
+// consecutive records fail between and inside their runs in small files.
+class FaultInjection : public ::testing::TestWithParam<std::size_t> {
  protected:
   // Runs prepare() with no faults, then command() failing at each point in
   // turn; checkFailure(operation) judges the state after a failure. Returns
@@ -34,7 +36,7 @@ class FaultInjection : public ::testing::Test {
                            const std::function<void(const std::string& operation)>& checkFailure) {
     for (int n = 1;; ++n) {
       faulty.failAt(0);
-      s = Tseznam(faulty);
+      s = Tseznam(faulty, GetParam());
       prepare();
       faulty.failAt(n);
       bool threw = false;
@@ -72,7 +74,7 @@ const Tzaznam kC = zaznam("Cyril", "Dvořák", 1);
 const Tzaznam kD = zaznam("Dana", "Elišková", 9);
 const Bytes kFour = bytesOf({kA, kB, kC, kD});
 
-TEST_F(FaultInjection, Radky) {
+TEST_P(FaultInjection, Radky) {
   const std::vector<std::string> all = {"1. Adam Malý 3", "2. Běla Černá 9", "3. Cyril Dvořák 1",
                                         "4. Dana Elišková 9"};
   bool counted;
@@ -99,7 +101,7 @@ TEST_F(FaultInjection, Radky) {
   EXPECT_EQ(lines, all);
 }
 
-TEST_F(FaultInjection, Zalozit) {
+TEST_P(FaultInjection, Zalozit) {
   atEveryFailurePoint(
       [&] {
         writeFile(path("z.dat"), kFour);
@@ -117,7 +119,7 @@ TEST_F(FaultInjection, Zalozit) {
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
 }
 
-TEST_F(FaultInjection, UlozitJako) {
+TEST_P(FaultInjection, UlozitJako) {
   const Bytes old = bytesOf({kC});
   atEveryFailurePoint(
       [&] {
@@ -153,7 +155,7 @@ void checkAllOrNothing(const std::string& op, const Bytes& file, const Bytes& be
   EXPECT_EQ(zmeneno, op == "close" && zmenenoAfterWrite);
 }
 
-TEST_F(FaultInjection, Pridat) {
+TEST_P(FaultInjection, Pridat) {
   const Bytes after = kFour + bytesOf({zaznam("Eva", "Malá", 0)});
   atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
                       [&] { s.Pridat("Eva", "Malá"); },
@@ -165,7 +167,7 @@ TEST_F(FaultInjection, Pridat) {
   EXPECT_TRUE(s.zmeneno());
 }
 
-TEST_F(FaultInjection, Prejmenovat) {
+TEST_P(FaultInjection, Prejmenovat) {
   const Bytes after = bytesOf({kA, zaznam("Eva", "Malá", 9), kC, kD});
   atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
                       [&] { s.Prejmenovat(2, "Eva", "Malá"); },
@@ -177,7 +179,7 @@ TEST_F(FaultInjection, Prejmenovat) {
   EXPECT_EQ(readFile(path("z.dat")), after);
 }
 
-TEST_F(FaultInjection, Bodovat) {
+TEST_P(FaultInjection, Bodovat) {
   const Bytes after = bytesOf({kA, kB, zaznam("Cyril", "Dvořák", -12), kD});
   atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
                       [&] { s.Bodovat(3, "-12"); },
@@ -188,7 +190,7 @@ TEST_F(FaultInjection, Bodovat) {
   EXPECT_EQ(readFile(path("z.dat")), after);
 }
 
-TEST_F(FaultInjection, Odebrat) {
+TEST_P(FaultInjection, Odebrat) {
   const Bytes stray{1, 2, 3};
   const Bytes before = kFour + stray;
   // Deleting competitor 2: the file may stand at its old length with records
@@ -216,21 +218,44 @@ TEST_F(FaultInjection, Odebrat) {
   EXPECT_TRUE(s.zmeneno());
 }
 
-TEST_F(FaultInjection, SeraditNeverLosesACompetitor) {
-  const Bytes before = bytesOf({kC, kA, kB, kD, zaznam("Ema", "", 4)});
-  auto sorted = [](std::vector<Tzaznam::Bajty> r) {
-    std::sort(r.begin(), r.end());
-    return r;
-  };
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                      [&] { s.Seradit(); },
-                      [&](const std::string&) {
-                        const Bytes file = readFile(path("z.dat"));
-                        EXPECT_EQ(sorted(test::recordsOf(file)), sorted(test::recordsOf(before)));
-                        EXPECT_FALSE(s.zmeneno());
-                      });
-  EXPECT_EQ(readFile(path("z.dat")), bytesOf({kB, kD, zaznam("Ema", "", 4), kA, kC}));
+// Every state the pair by pair exchange sort passes through: the file after
+// each pair is written back.
+std::vector<Bytes> exchangeStates(std::vector<Tzaznam> records, const Bytes& stray) {
+  std::vector<Bytes> states = {bytesOf(records) + stray};
+  for (bool exchanged = records.size() >= 2; exchanged;) {
+    exchanged = false;
+    for (std::size_t p = 0; p + 1 < records.size(); ++p) {
+      if (records[p].body < records[p + 1].body) {
+        std::swap(records[p], records[p + 1]);
+        exchanged = true;
+      }
+      states.push_back(bytesOf(records) + stray);
+    }
+  }
+  return states;
 }
+
+TEST_P(FaultInjection, SeraditLeavesOnlyStatesOfTheExchangeSort) {
+  const std::vector<Tzaznam> records = {
+      kC, kA, kB, kD, zaznam("Ema", "", 4), zaznam("Filip", "", 12)};
+  const Bytes stray{7, 7};
+  const std::vector<Bytes> allowed = exchangeStates(records, stray);
+  atEveryFailurePoint(
+      [&] { writeFile(path("z.dat"), bytesOf(records) + stray), s.Otevrit(path("z.dat")); },
+      [&] { s.Seradit(); },
+      [&](const std::string&) {
+        const Bytes file = readFile(path("z.dat"));
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end());
+        EXPECT_FALSE(s.zmeneno());
+      });
+  EXPECT_EQ(readFile(path("z.dat")), allowed.back());
+  EXPECT_EQ(readFile(path("z.dat")),
+            bytesOf({zaznam("Filip", "", 12), kB, kD, zaznam("Ema", "", 4), kA, kC}) + stray);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FaultInjection,
+                         ::testing::Values(std::size_t{2}, std::size_t{3},
+                                           Tseznam::kZaznamuVDavce));
 
 }  // namespace
 }  // namespace zorvely

@@ -22,6 +22,10 @@ class FaultyFile final : public RecordFile {
     fs_.step("read", name_);
     inner_->read(p, bytes);
   }
+  std::size_t readUpTo(std::uint64_t p, std::span<std::uint8_t> bytes) override {
+    fs_.step("read", name_);
+    return inner_->readUpTo(p, bytes);
+  }
   void write(std::uint64_t p, std::span<const std::uint8_t> bytes) override {
     fs_.step("write", name_);
     inner_->write(p, bytes);

@@ -10,7 +10,10 @@
 namespace zorvely {
 namespace {
 
-TEST(RankingModel, EqualsAStableSortByPointsDescending) {
+// Runs of 2, 3 and 7 records put many run boundaries into small files.
+class RankingModel : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RankingModel, EqualsAStableSortByPointsDescending) {
   test::TempDir dir;
   std::mt19937 random(20261216);
   for (int round = 0; round < 300; ++round) {
@@ -28,12 +31,16 @@ TEST(RankingModel, EqualsAStableSortByPointsDescending) {
 
     std::stable_sort(records.begin(), records.end(),
                      [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
-    Tseznam s;
+    Tseznam s(posixFileSystem(), GetParam());
     s.Otevrit(name);
     s.Seradit();
     ASSERT_EQ(test::readFile(name), test::bytesOf(records)) << "round " << round << ", n " << n;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, RankingModel,
+                         ::testing::Values(std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                           Tseznam::kZaznamuVDavce));
 
 }  // namespace
 }  // namespace zorvely
