@@ -31,6 +31,7 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config"  # Qt's settings stay out of the user's
 
 # Started in an empty folder: nothing it might write lands in the tree.
 (cd "$work" && exec "$program") &

@@ -97,35 +97,38 @@ QAbstractButton* buttonOf(QFileDialog* dialog, QDialogButtonBox::ButtonRole role
 }
 
 Modals& Modals::file(const QString& name) {
-  steps_.push_back({&QFileDialog::staticMetaObject, [this, name](QWidget* w) {
-                      auto* dialog = static_cast<QFileDialog*>(w);
-                      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                      ASSERT_NE(edit, nullptr);
-                      proposals_ << edit->text();
-                      if (!name.isEmpty()) {
-                        // Qt's dialogs start in the folder visited last in
-                        // this process; the user first goes to the test's own.
-                        dialog->setDirectory(QDir::currentPath());
-                        edit->setFocus();
-                        edit->selectAll();
-                        typeText(edit, name);
-                      }
-                      // As a user would: wait until the dialog has taken the
-                      // name in and its button is enabled, dismiss the
-                      // completion list if it popped up, then click.
-                      QAbstractButton* button =
-                          buttonOf(dialog, name.isEmpty() ? QDialogButtonBox::RejectRole
-                                                          : QDialogButtonBox::AcceptRole);
-                      ASSERT_NE(button, nullptr);
-                      for (int i = 0; i < kPatienceTicks && !button->isEnabled(); ++i) {
-                        QTest::qWait(kTickMs);
-                      }
-                      QTest::qWait(kTickMs);
-                      while (QWidget* popup = QApplication::activePopupWidget()) {
-                        popup->close();
-                      }
-                      QTest::mouseClick(button, Qt::LeftButton);
-                    }});
+  steps_.push_back(
+      {&QFileDialog::staticMetaObject, [this, name](QWidget* w) {
+         auto* dialog = static_cast<QFileDialog*>(w);
+         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+         ASSERT_NE(edit, nullptr);
+         proposals_ << edit->text();
+         QAbstractButton* button = buttonOf(
+             dialog, name.isEmpty() ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
+         ASSERT_NE(button, nullptr);
+         if (!name.isEmpty()) {
+           // Qt's dialogs start in the folder visited last in
+           // this process; the user first goes to the test's own.
+           dialog->setDirectory(QDir::currentPath());
+         }
+         // As a user would: type the name, and type it again if
+         // the dialog, still reading the folder, put its proposal
+         // back; then wait for the button to be enabled.
+         for (int i = 0, steady = 0; i < kPatienceTicks && steady < 3; ++i) {
+           if (!name.isEmpty() && edit->text() != name) {
+             edit->setFocus();
+             edit->selectAll();
+             typeText(edit, name);
+           }
+           QTest::qWait(kTickMs);
+           const bool ready = (name.isEmpty() || edit->text() == name) && button->isEnabled();
+           steady = ready ? steady + 1 : 0;
+         }
+         while (QWidget* popup = QApplication::activePopupWidget()) {
+           popup->close();
+         }
+         QTest::mouseClick(button, Qt::LeftButton);
+       }});
   return *this;
 }
 
