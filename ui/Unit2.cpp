@@ -194,15 +194,19 @@ void Tuvod::otevriClick() {
       return;
     }
     OpenDialog1->selectFile(posledniOtevreni_);
-    std::optional<std::string> jmeno;
+    std::optional<QString> jmeno;
     if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
       posledniOtevreni_ = OpenDialog1->selectedFiles().constFirst();
-      jmeno = jmenoSouboru(posledniOtevreni_);
+      jmeno = posledniOtevreni_;
     }
-    seznam_.Otevrit(jmeno);
-    nastavTitulek();
-    vypis();
+    otevriSoubor(jmeno);
   });
+}
+
+void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
+  seznam_.Otevrit(jmeno ? std::optional(jmenoSouboru(*jmeno)) : std::nullopt);
+  nastavTitulek();
+  vypis();
 }
 
 void Tuvod::ulozClick() {

@@ -39,6 +39,11 @@ class Tuvod : public QMainWindow {
   // to the handler that called it.
   void vypis();
 
+  // What "Otevřít" does once its dialog has answered: the chosen name (none
+  // when cancelled) becomes the working file, the caption follows, and the
+  // file is listed. Throws like vypis.
+  void otevriSoubor(const std::optional<QString>& jmeno);
+
  public slots:
   void novyClick();
   void otevriClick();

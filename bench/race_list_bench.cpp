@@ -1,0 +1,320 @@
+// Every race-list command beside its limits, in one run: "limit" is a bare
+// loop of POSIX calls doing the I/O of the command's steps one record (for
+// ranking one pair) at a time, "copy" a plain copy of the file's bytes.
+//   race_list_bench            the full table (a few minutes)
+//   race_list_bench --tiny     tiny sizes, each benchmark once (a smoke test)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_table.h"
+#include "racelist/race_list.h"
+#include "racelist/record.h"
+
+namespace zorvely::bench {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t R = kDelkaZaznamu;
+
+enum class Poradi { nahodne, serazene, obracene };
+
+std::string folder() {
+  static const std::string path = [] {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/zorvely-bench-XXXXXX";
+    if (::mkdtemp(templ.data()) == nullptr) std::abort();
+    return templ;
+  }();
+  return path;
+}
+
+Bytes records(std::size_t n, Poradi poradi) {
+  std::mt19937 random(42);
+  Bytes out;
+  for (std::size_t i = 0; i < n; ++i) {
+    Tzaznam z;
+    z.jmeno.nastav("Jméno" + std::to_string(i));
+    z.prijmeni.nastav("Příjmení");
+    z.body = poradi == Poradi::nahodne    ? static_cast<std::int32_t>(random() % 100)
+             : poradi == Poradi::serazene ? static_cast<std::int32_t>(n - i)
+                                          : static_cast<std::int32_t>(i);
+    const auto b = z.bajty();
+    out.insert(out.end(), b.begin(), b.end());
+  }
+  return out;
+}
+
+void put(const std::string& name, const Bytes& bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    std::abort();
+  }
+  ::close(fd);
+}
+
+int openRw(const std::string& name, int flags = 0) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
+  if (fd < 0) std::abort();
+  return fd;
+}
+
+std::uint64_t countOf(int fd) {
+  struct stat st;
+  ::fstat(fd, &st);
+  return static_cast<std::uint64_t>(st.st_size) / R;
+}
+
+void preadAll(int fd, void* to, std::size_t size, std::uint64_t at) {
+  if (::pread(fd, to, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size)) std::abort();
+}
+void pwriteAll(int fd, const void* from, std::size_t size, std::uint64_t at) {
+  if (::pwrite(fd, from, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size)) std::abort();
+}
+
+std::int32_t bodyAt(const std::uint8_t* z) {
+  std::uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = u << 8 | z[44 + i];
+  return static_cast<std::int32_t>(u);
+}
+
+// A file of n records for one benchmark, with its original bytes to restore.
+struct Soubor {
+  Soubor(const std::string& name, std::size_t n, Poradi poradi)
+      : path(folder() + "/" + name + ".dat"), bytes(records(n, poradi)) {
+    put(path, bytes);
+  }
+  void restore(benchmark::State& state) {
+    state.PauseTiming();
+    put(path, bytes);
+    state.ResumeTiming();
+  }
+  std::string path;
+  Bytes bytes;
+};
+
+using Body = std::function<void(benchmark::State&)>;
+
+void add(const std::string& name, Body body, int repetitions) {
+  auto* b = benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) {
+    body(state);
+  });
+  b->UseRealTime()->Unit(benchmark::kMillisecond);
+  if (repetitions > 1) {
+    b->Repetitions(repetitions)->ReportAggregatesOnly(true);
+  } else {
+    b->Iterations(1);
+  }
+}
+
+void registerCommands(std::size_t n, int reps) {
+  const std::string size = "/" + std::to_string(n);
+  auto file = std::make_shared<Soubor>("list" + std::to_string(n), n, Poradi::nahodne);
+  const std::string other = folder() + "/kopie" + std::to_string(n) + ".dat";
+
+  add("listing/command" + size, [file](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    std::size_t chars = 0;
+    for (auto _ : state) {
+      s.Radky([](std::uint64_t) {}, [&](const std::string& line) { chars += line.size(); });
+    }
+    benchmark::DoNotOptimize(chars);
+  }, reps);
+  add("listing/limit" + size, [file](benchmark::State& state) {
+    std::uint8_t z[R];
+    for (auto _ : state) {
+      const int fd = openRw(file->path);
+      const std::uint64_t count = countOf(fd);
+      for (std::uint64_t p = 0; p < count; ++p) preadAll(fd, z, R, p * R);
+      ::close(fd);
+    }
+  }, reps);
+  add("copy/copy" + size, [file, other](benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(65536);
+    for (auto _ : state) {
+      const int from = openRw(file->path);
+      const int to = openRw(other, O_CREAT | O_TRUNC);
+      for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
+        if (::write(to, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
+      }
+      ::close(from);
+      ::close(to);
+    }
+  }, reps);
+
+  add("append/command" + size, [file](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    for (auto _ : state) {
+      s.Pridat("Jan", "Novák");
+      state.PauseTiming();
+      ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
+      state.ResumeTiming();
+    }
+  }, reps);
+  add("append/limit" + size, [file](benchmark::State& state) {
+    const auto z = Tzaznam{}.bajty();
+    for (auto _ : state) {
+      const int fd = openRw(file->path);
+      pwriteAll(fd, z.data(), R, countOf(fd) * R);
+      ::close(fd);
+      state.PauseTiming();
+      ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
+      state.ResumeTiming();
+    }
+  }, reps);
+
+  // correction and points: read-modify-write of one record in the middle
+  const auto oneRecordLimit = [file, n](benchmark::State& state) {
+    std::uint8_t z[R];
+    for (auto _ : state) {
+      const int fd = openRw(file->path);
+      const std::uint64_t at = countOf(fd) > n / 2 ? (n / 2) * R : 0;
+      preadAll(fd, z, R, at);
+      pwriteAll(fd, z, R, at);
+      ::close(fd);
+    }
+  };
+  add("correction/command" + size, [file, n](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    for (auto _ : state) s.Prejmenovat(static_cast<std::int64_t>(n / 2 + 1), "Jana", "Nováková");
+  }, reps);
+  add("correction/limit" + size, oneRecordLimit, reps);
+  add("points/command" + size, [file, n](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    for (auto _ : state) s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
+  }, reps);
+  add("points/limit" + size, oneRecordLimit, reps);
+
+  add("delete first/command" + size, [file](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    for (auto _ : state) {
+      s.Odebrat(1);
+      file->restore(state);
+    }
+  }, reps);
+  add("delete first/limit" + size, [file](benchmark::State& state) {
+    std::uint8_t z[R];
+    for (auto _ : state) {
+      const int fd = openRw(file->path);
+      const std::uint64_t count = countOf(fd);
+      for (std::uint64_t p = 1; p < count; ++p) {
+        preadAll(fd, z, R, p * R);
+        pwriteAll(fd, z, R, (p - 1) * R);
+      }
+      if (::ftruncate(fd, static_cast<off_t>((count - 1) * R)) != 0) std::abort();
+      ::close(fd);
+      file->restore(state);
+    }
+  }, reps);
+
+  add("save as/command" + size, [file, other](benchmark::State& state) {
+    Tseznam s;
+    for (auto _ : state) {
+      s.Otevrit(file->path);
+      s.UlozitJako(other);
+    }
+  }, reps);
+  add("save as/limit" + size, [file, other](benchmark::State& state) {
+    std::uint8_t z[R];
+    for (auto _ : state) {
+      const int to = openRw(other, O_CREAT | O_TRUNC);
+      const int from = openRw(file->path);
+      const std::uint64_t count = countOf(from);
+      for (std::uint64_t p = 0; p < count; ++p) {
+        preadAll(from, z, R, p * R);
+        pwriteAll(to, z, R, p * R);
+      }
+      ::close(from);
+      ::close(to);
+    }
+  }, reps);
+}
+
+// The exchange sort with one 96-byte read and write per pair.
+void rankPairByPair(const std::string& path) {
+  const int fd = openRw(path);
+  const std::uint64_t n = countOf(fd);
+  std::uint8_t pair[2 * R];
+  for (bool exchanged = n >= 2; exchanged;) {
+    exchanged = false;
+    for (std::uint64_t p = 0; p + 1 < n; ++p) {
+      preadAll(fd, pair, 2 * R, p * R);
+      if (bodyAt(pair) < bodyAt(pair + R)) {
+        std::swap_ranges(pair, pair + R, pair + R);
+        exchanged = true;
+      }
+      pwriteAll(fd, pair, 2 * R, p * R);
+    }
+  }
+  ::close(fd);
+}
+
+void registerRanking(std::size_t n, bool reversed, bool withLimit, int reps) {
+  const std::string row = reversed ? "ranking reversed" : "ranking ranked";
+  const std::string size = "/" + std::to_string(n);
+  auto file = std::make_shared<Soubor>(row.substr(8) + std::to_string(n), n,
+                                       reversed ? Poradi::obracene : Poradi::serazene);
+  add(row + "/command" + size, [file](benchmark::State& state) {
+    Tseznam s;
+    s.Otevrit(file->path);
+    for (auto _ : state) {
+      s.Seradit();
+      file->restore(state);
+    }
+  }, reps);
+  if (withLimit) {
+    add(row + "/limit" + size, [file](benchmark::State& state) {
+      for (auto _ : state) {
+        rankPairByPair(file->path);
+        file->restore(state);
+      }
+    }, reversed && n >= 1000 ? 1 : reps);
+  }
+}
+
+}  // namespace
+}  // namespace zorvely::bench
+
+int main(int argc, char** argv) {
+  using namespace zorvely::bench;
+  const bool tiny = parseTiny(argc, argv);
+  const int reps = tiny ? 1 : 5;
+  for (std::size_t n : tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{1000, 10000, 100000}) {
+    registerCommands(n, reps);
+  }
+  for (bool reversed : {false, true}) {
+    for (std::size_t n : tiny ? std::vector<std::size_t>{5} : std::vector<std::size_t>{100, 1000, 3000}) {
+      // The pair by pair limit of 3 000 reversed records takes half a
+      // minute; it is scaled from 1 000 by the square of the count.
+      registerRanking(n, reversed, !(reversed && n == 3000), reversed && n >= 1000 ? std::min(reps, 3) : reps);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable({"command", "limit", "copy"});
+  const double limit1000 = reporter.Median("ranking reversed", 1000, "limit");
+  const double command3000 = reporter.Median("ranking reversed", 3000, "command");
+  if (limit1000 > 0 && command3000 > 0) {
+    std::printf("\nranking reversed 3000: command %.3f s; pair by pair limit scaled from 1000 "
+                "by (3000/1000)^2: %.1f s; %.0f times faster\n",
+                command3000, 9 * limit1000, 9 * limit1000 / command3000);
+  }
+  benchmark::Shutdown();
+  std::system(("rm -rf " + folder()).c_str());
+  return 0;
+}
