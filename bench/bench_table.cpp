@@ -47,9 +47,11 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void TableReporter::PrintTable(const std::vector<std::string>& columns) const {
   std::printf("\n| benchmark | size |");
-  for (const auto& c : columns) std::printf(" %s |", c.c_str());
+  for (const auto& c : columns)
+    std::printf(" %s |", c.c_str());
   std::printf(" command / limit |\n|---|---:|");
-  for (std::size_t i = 0; i < columns.size(); ++i) std::printf("---:|");
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    std::printf("---:|");
   std::printf("---:|\n");
   for (const auto& row : order_) {
     const auto& cells = medians_.at(row);
@@ -70,7 +72,8 @@ void TableReporter::PrintTable(const std::vector<std::string>& columns) const {
 
 double TableReporter::Median(const std::string& row, long size, const std::string& kind) const {
   const auto cells = medians_.find({row, size});
-  if (cells == medians_.end()) return -1;
+  if (cells == medians_.end())
+    return -1;
   const auto cell = cells->second.find(kind);
   return cell == cells->second.end() ? -1 : cell->second;
 }

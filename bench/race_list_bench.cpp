@@ -32,7 +32,8 @@ std::string folder() {
   static const std::string path = [] {
     const char* base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/zorvely-bench-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) std::abort();
+    if (::mkdtemp(templ.data()) == nullptr)
+      std::abort();
     return templ;
   }();
   return path;
@@ -64,7 +65,8 @@ void put(const std::string& name, const Bytes& bytes) {
 
 int openRw(const std::string& name, int flags = 0) {
   const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | flags, 0666);
-  if (fd < 0) std::abort();
+  if (fd < 0)
+    std::abort();
   return fd;
 }
 
@@ -75,15 +77,18 @@ std::uint64_t countOf(int fd) {
 }
 
 void preadAll(int fd, void* to, std::size_t size, std::uint64_t at) {
-  if (::pread(fd, to, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size)) std::abort();
+  if (::pread(fd, to, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size))
+    std::abort();
 }
 void pwriteAll(int fd, const void* from, std::size_t size, std::uint64_t at) {
-  if (::pwrite(fd, from, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size)) std::abort();
+  if (::pwrite(fd, from, size, static_cast<off_t>(at)) != static_cast<ssize_t>(size))
+    std::abort();
 }
 
 std::int32_t bodyAt(const std::uint8_t* z) {
   std::uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = u << 8 | z[44 + i];
+  for (int i = 3; i >= 0; --i)
+    u = u << 8 | z[44 + i];
   return static_cast<std::int32_t>(u);
 }
 
@@ -105,9 +110,8 @@ struct Soubor {
 using Body = std::function<void(benchmark::State&)>;
 
 void add(const std::string& name, Body body, int repetitions) {
-  auto* b = benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) {
-    body(state);
-  });
+  auto* b =
+      benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); });
   b->UseRealTime()->Unit(benchmark::kMillisecond);
   if (repetitions > 1) {
     b->Repetitions(repetitions)->ReportAggregatesOnly(true);
@@ -121,58 +125,75 @@ void registerCommands(std::size_t n, int reps) {
   auto file = std::make_shared<Soubor>("list" + std::to_string(n), n, Poradi::nahodne);
   const std::string other = folder() + "/kopie" + std::to_string(n) + ".dat";
 
-  add("listing/command" + size, [file](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    std::size_t chars = 0;
-    for (auto _ : state) {
-      s.Radky([](std::uint64_t) {}, [&](const std::string& line) { chars += line.size(); });
-    }
-    benchmark::DoNotOptimize(chars);
-  }, reps);
-  add("listing/limit" + size, [file](benchmark::State& state) {
-    std::uint8_t z[R];
-    for (auto _ : state) {
-      const int fd = openRw(file->path);
-      const std::uint64_t count = countOf(fd);
-      for (std::uint64_t p = 0; p < count; ++p) preadAll(fd, z, R, p * R);
-      ::close(fd);
-    }
-  }, reps);
-  add("copy/copy" + size, [file, other](benchmark::State& state) {
-    std::vector<std::uint8_t> buffer(65536);
-    for (auto _ : state) {
-      const int from = openRw(file->path);
-      const int to = openRw(other, O_CREAT | O_TRUNC);
-      for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
-        if (::write(to, buffer.data(), static_cast<std::size_t>(got)) != got) std::abort();
-      }
-      ::close(from);
-      ::close(to);
-    }
-  }, reps);
+  add(
+      "listing/command" + size,
+      [file](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        std::size_t chars = 0;
+        for (auto _ : state) {
+          s.Radky([](std::uint64_t) {}, [&](const std::string& line) { chars += line.size(); });
+        }
+        benchmark::DoNotOptimize(chars);
+      },
+      reps);
+  add(
+      "listing/limit" + size,
+      [file](benchmark::State& state) {
+        std::uint8_t z[R];
+        for (auto _ : state) {
+          const int fd = openRw(file->path);
+          const std::uint64_t count = countOf(fd);
+          for (std::uint64_t p = 0; p < count; ++p)
+            preadAll(fd, z, R, p * R);
+          ::close(fd);
+        }
+      },
+      reps);
+  add(
+      "copy/copy" + size,
+      [file, other](benchmark::State& state) {
+        std::vector<std::uint8_t> buffer(65536);
+        for (auto _ : state) {
+          const int from = openRw(file->path);
+          const int to = openRw(other, O_CREAT | O_TRUNC);
+          for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
+            if (::write(to, buffer.data(), static_cast<std::size_t>(got)) != got)
+              std::abort();
+          }
+          ::close(from);
+          ::close(to);
+        }
+      },
+      reps);
 
-  add("append/command" + size, [file](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    for (auto _ : state) {
-      s.Pridat("Jan", "Novák");
-      state.PauseTiming();
-      ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
-      state.ResumeTiming();
-    }
-  }, reps);
-  add("append/limit" + size, [file](benchmark::State& state) {
-    const auto z = Tzaznam{}.bajty();
-    for (auto _ : state) {
-      const int fd = openRw(file->path);
-      pwriteAll(fd, z.data(), R, countOf(fd) * R);
-      ::close(fd);
-      state.PauseTiming();
-      ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
-      state.ResumeTiming();
-    }
-  }, reps);
+  add(
+      "append/command" + size,
+      [file](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state) {
+          s.Pridat("Jan", "Novák");
+          state.PauseTiming();
+          ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
+          state.ResumeTiming();
+        }
+      },
+      reps);
+  add(
+      "append/limit" + size,
+      [file](benchmark::State& state) {
+        const auto z = Tzaznam{}.bajty();
+        for (auto _ : state) {
+          const int fd = openRw(file->path);
+          pwriteAll(fd, z.data(), R, countOf(fd) * R);
+          ::close(fd);
+          state.PauseTiming();
+          ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
+          state.ResumeTiming();
+        }
+      },
+      reps);
 
   // correction and points: read-modify-write of one record in the middle
   const auto oneRecordLimit = [file, n](benchmark::State& state) {
@@ -185,63 +206,84 @@ void registerCommands(std::size_t n, int reps) {
       ::close(fd);
     }
   };
-  add("correction/command" + size, [file, n](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    for (auto _ : state) s.Prejmenovat(static_cast<std::int64_t>(n / 2 + 1), "Jana", "Nováková");
-  }, reps);
+  add(
+      "correction/command" + size,
+      [file, n](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state)
+          s.Prejmenovat(static_cast<std::int64_t>(n / 2 + 1), "Jana", "Nováková");
+      },
+      reps);
   add("correction/limit" + size, oneRecordLimit, reps);
-  add("points/command" + size, [file, n](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    for (auto _ : state) s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
-  }, reps);
+  add(
+      "points/command" + size,
+      [file, n](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state)
+          s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
+      },
+      reps);
   add("points/limit" + size, oneRecordLimit, reps);
 
-  add("delete first/command" + size, [file](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    for (auto _ : state) {
-      s.Odebrat(1);
-      file->restore(state);
-    }
-  }, reps);
-  add("delete first/limit" + size, [file](benchmark::State& state) {
-    std::uint8_t z[R];
-    for (auto _ : state) {
-      const int fd = openRw(file->path);
-      const std::uint64_t count = countOf(fd);
-      for (std::uint64_t p = 1; p < count; ++p) {
-        preadAll(fd, z, R, p * R);
-        pwriteAll(fd, z, R, (p - 1) * R);
-      }
-      if (::ftruncate(fd, static_cast<off_t>((count - 1) * R)) != 0) std::abort();
-      ::close(fd);
-      file->restore(state);
-    }
-  }, reps);
+  add(
+      "delete first/command" + size,
+      [file](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state) {
+          s.Odebrat(1);
+          file->restore(state);
+        }
+      },
+      reps);
+  add(
+      "delete first/limit" + size,
+      [file](benchmark::State& state) {
+        std::uint8_t z[R];
+        for (auto _ : state) {
+          const int fd = openRw(file->path);
+          const std::uint64_t count = countOf(fd);
+          for (std::uint64_t p = 1; p < count; ++p) {
+            preadAll(fd, z, R, p * R);
+            pwriteAll(fd, z, R, (p - 1) * R);
+          }
+          if (::ftruncate(fd, static_cast<off_t>((count - 1) * R)) != 0)
+            std::abort();
+          ::close(fd);
+          file->restore(state);
+        }
+      },
+      reps);
 
-  add("save as/command" + size, [file, other](benchmark::State& state) {
-    Tseznam s;
-    for (auto _ : state) {
-      s.Otevrit(file->path);
-      s.UlozitJako(other);
-    }
-  }, reps);
-  add("save as/limit" + size, [file, other](benchmark::State& state) {
-    std::uint8_t z[R];
-    for (auto _ : state) {
-      const int to = openRw(other, O_CREAT | O_TRUNC);
-      const int from = openRw(file->path);
-      const std::uint64_t count = countOf(from);
-      for (std::uint64_t p = 0; p < count; ++p) {
-        preadAll(from, z, R, p * R);
-        pwriteAll(to, z, R, p * R);
-      }
-      ::close(from);
-      ::close(to);
-    }
-  }, reps);
+  add(
+      "save as/command" + size,
+      [file, other](benchmark::State& state) {
+        Tseznam s;
+        for (auto _ : state) {
+          s.Otevrit(file->path);
+          s.UlozitJako(other);
+        }
+      },
+      reps);
+  add(
+      "save as/limit" + size,
+      [file, other](benchmark::State& state) {
+        std::uint8_t z[R];
+        for (auto _ : state) {
+          const int to = openRw(other, O_CREAT | O_TRUNC);
+          const int from = openRw(file->path);
+          const std::uint64_t count = countOf(from);
+          for (std::uint64_t p = 0; p < count; ++p) {
+            preadAll(from, z, R, p * R);
+            pwriteAll(to, z, R, p * R);
+          }
+          ::close(from);
+          ::close(to);
+        }
+      },
+      reps);
 }
 
 // The exchange sort with one 96-byte read and write per pair.
@@ -268,21 +310,27 @@ void registerRanking(std::size_t n, bool reversed, bool withLimit, int reps) {
   const std::string size = "/" + std::to_string(n);
   auto file = std::make_shared<Soubor>(row.substr(8) + std::to_string(n), n,
                                        reversed ? Poradi::obracene : Poradi::serazene);
-  add(row + "/command" + size, [file](benchmark::State& state) {
-    Tseznam s;
-    s.Otevrit(file->path);
-    for (auto _ : state) {
-      s.Seradit();
-      file->restore(state);
-    }
-  }, reps);
+  add(
+      row + "/command" + size,
+      [file](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state) {
+          s.Seradit();
+          file->restore(state);
+        }
+      },
+      reps);
   if (withLimit) {
-    add(row + "/limit" + size, [file](benchmark::State& state) {
-      for (auto _ : state) {
-        rankPairByPair(file->path);
-        file->restore(state);
-      }
-    }, reversed && n >= 1000 ? 1 : reps);
+    add(
+        row + "/limit" + size,
+        [file](benchmark::State& state) {
+          for (auto _ : state) {
+            rankPairByPair(file->path);
+            file->restore(state);
+          }
+        },
+        reversed && n >= 1000 ? 1 : reps);
   }
 }
 
@@ -293,14 +341,17 @@ int main(int argc, char** argv) {
   using namespace zorvely::bench;
   const bool tiny = parseTiny(argc, argv);
   const int reps = tiny ? 1 : 5;
-  for (std::size_t n : tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{1000, 10000, 100000}) {
+  for (std::size_t n :
+       tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{1000, 10000, 100000}) {
     registerCommands(n, reps);
   }
   for (bool reversed : {false, true}) {
-    for (std::size_t n : tiny ? std::vector<std::size_t>{5} : std::vector<std::size_t>{100, 1000, 3000}) {
+    for (std::size_t n :
+         tiny ? std::vector<std::size_t>{5} : std::vector<std::size_t>{100, 1000, 3000}) {
       // The pair by pair limit of 3 000 reversed records takes half a
       // minute; it is scaled from 1 000 by the square of the count.
-      registerRanking(n, reversed, !(reversed && n == 3000), reversed && n >= 1000 ? std::min(reps, 3) : reps);
+      registerRanking(n, reversed, !(reversed && n == 3000),
+                      reversed && n >= 1000 ? std::min(reps, 3) : reps);
     }
   }
   benchmark::Initialize(&argc, argv);
@@ -310,9 +361,10 @@ int main(int argc, char** argv) {
   const double limit1000 = reporter.Median("ranking reversed", 1000, "limit");
   const double command3000 = reporter.Median("ranking reversed", 3000, "command");
   if (limit1000 > 0 && command3000 > 0) {
-    std::printf("\nranking reversed 3000: command %.3f s; pair by pair limit scaled from 1000 "
-                "by (3000/1000)^2: %.1f s; %.0f times faster\n",
-                command3000, 9 * limit1000, 9 * limit1000 / command3000);
+    std::printf(
+        "\nranking reversed 3000: command %.3f s; pair by pair limit scaled from 1000 "
+        "by (3000/1000)^2: %.1f s; %.0f times faster\n",
+        command3000, 9 * limit1000, 9 * limit1000 / command3000);
   }
   benchmark::Shutdown();
   std::system(("rm -rf " + folder()).c_str());

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -22,8 +22,8 @@ namespace zorvely::bench {
 namespace {
 
 std::string makeFile(std::size_t n) {
-  const std::string name = "/tmp/zorvely-window-bench-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(n) + ".dat";
+  const std::string name =
+      "/tmp/zorvely-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".dat";
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < n; ++i) {
     Tzaznam z;
@@ -34,7 +34,8 @@ std::string makeFile(std::size_t n) {
     bytes.insert(bytes.end(), b.begin(), b.end());
   }
   std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return name;
 }
 
@@ -43,8 +44,10 @@ std::pair<long, long> memoryKiB() {
   std::ifstream status("/proc/self/status");
   long peak = 0, now = 0;
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
-    if (line.rfind("VmRSS:", 0) == 0) now = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0)
+      peak = std::stol(line.substr(6));
+    if (line.rfind("VmRSS:", 0) == 0)
+      now = std::stol(line.substr(6));
   }
   return {peak, now};
 }
@@ -60,7 +63,7 @@ void registerSize(std::size_t n, int reps, Tuvod& uvod) {
           // what Qt does before the list is on the screen: layout and paint
           QApplication::processEvents();
         }
-        state.counters["rows"] = uvod.findChild<QListWidget*>("ListBox1")->count();
+        state.counters["rows"] = uvod.findChild<QListView*>("ListBox1")->model()->rowCount();
       });
   auto* lines = benchmark::RegisterBenchmark(
       ("window listing/limit" + size).c_str(), [file](benchmark::State& state) {
@@ -75,7 +78,8 @@ void registerSize(std::size_t n, int reps, Tuvod& uvod) {
       });
   for (auto* b : {listing, lines}) {
     b->UseRealTime()->Unit(benchmark::kMillisecond);
-    if (reps > 1) b->Repetitions(reps)->ReportAggregatesOnly(true);
+    if (reps > 1)
+      b->Repetitions(reps)->ReportAggregatesOnly(true);
   }
 }
 
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
 
   const std::vector<std::size_t> sizes =
       tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{10000, 100000};
-  for (std::size_t n : sizes) registerSize(n, tiny ? 1 : 5, uvod);
+  for (std::size_t n : sizes)
+    registerSize(n, tiny ? 1 : 5, uvod);
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

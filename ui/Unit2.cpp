@@ -10,6 +10,7 @@
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
 #include "ui/form_font.h"
+#include "ui/listing_model.h"
 #include "ui/message_boxes.h"
 #include "ui_Unit2.h"
 
@@ -64,6 +65,8 @@ QString zeJmenaSouboru(const std::string& name) {
 Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
   ui_->setupUi(this);
   pouzijPismoFormulare(this, ui_->Label4, kTitulekPixely);
+  radky_ = new ModelVypisu(this);
+  ui_->ListBox1->setModel(radky_);
   OpenDialog1 = souborovyDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
   SaveDialog1 = souborovyDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
 
@@ -114,10 +117,33 @@ void Tuvod::proved(const Vysledek& vysledek) {
 }
 
 void Tuvod::vypis() {
-  QListWidget* list = ui_->ListBox1;
-  ukazZpravu(seznam_.Radky(
-      [list](std::uint64_t) { list->clear(); },
-      [list](const std::string& radka) { list->addItem(QString::fromStdString(radka)); }));
+  // Lines go into the list in blocks: one insertion per block instead of one
+  // per competitor. Lines read before a failure are still added.
+  constexpr qsizetype kBlok = 4096;
+  QStringList blok;
+  const auto pridejBlok = [&] {
+    radky_->pridej(blok);
+    blok.clear();
+  };
+  Zprava zprava;
+  try {
+    zprava = seznam_.Radky(
+        [&](std::uint64_t n) {
+          radky_->vymaz();
+          blok.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(n, kBlok)));
+        },
+        [&](const std::string& radka) {
+          blok.append(QString::fromStdString(radka));
+          if (blok.size() == kBlok) {
+            pridejBlok();
+          }
+        });
+  } catch (...) {
+    pridejBlok();
+    throw;
+  }
+  pridejBlok();
+  ukazZpravu(zprava);
 }
 
 void Tuvod::nastavTitulek() {
@@ -183,7 +209,7 @@ void Tuvod::novyClick() {
       return;
     }
     seznam_.Zalozit();
-    ui_->ListBox1->clear();
+    radky_->vymaz();
     nastavTitulek();
   });
 }

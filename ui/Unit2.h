@@ -15,6 +15,7 @@ class Tuvod;
 
 namespace zorvely {
 
+class ModelVypisu;
 class Tjmena;
 
 // The main window: each button and menu item turns into one call on the race
@@ -74,6 +75,7 @@ class Tuvod : public QMainWindow {
   std::int64_t vybranyZavodnik() const;
 
   std::unique_ptr<Ui::Tuvod> ui_;
+  ModelVypisu* radky_;  // the rows of ListBox1
   QFileDialog* OpenDialog1;
   QFileDialog* SaveDialog1;
   QString posledniOtevreni_;

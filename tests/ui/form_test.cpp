@@ -47,7 +47,7 @@ const Control kUvod[] = {
     {"Edit4", "QLineEdit", {176, 344, 97, 21}, ""},
     {"opravit", "QPushButton", {96, 376, 97, 25}, "Opravit"},
     {"Label5", "QLabel", {296, 16, 91, 13}, "seznam závodníků:"},
-    {"ListBox1", "QListWidget", {296, 32, 169, 377}, nullptr},
+    {"ListBox1", "QListView", {296, 32, 169, 377}, nullptr},
 };
 
 const Control kJmena[] = {
@@ -83,9 +83,10 @@ void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, con
 
 TEST_F(Form, MainWindowControls) {
   checkControls(&uvod, uvod.centralWidget(), std::begin(kUvod), std::end(kUvod));
-  QListWidget* l = list();
+  QListView* l = list();
   EXPECT_EQ(l->selectionMode(), QAbstractItemView::SingleSelection);
-  EXPECT_FALSE(l->isSortingEnabled());
+  EXPECT_EQ(l->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(l->uniformItemSizes());
   // the title
   const QFont title = find<QLabel>("Label4")->font();
   EXPECT_TRUE(title.bold());

@@ -17,7 +17,7 @@ class MainWindow : public test::Windows {};
 
 TEST_F(MainWindow, FreshStart) {
   EXPECT_EQ(caption(), "Zorvely");
-  EXPECT_EQ(list()->count(), 0);
+  EXPECT_EQ(rowCount(), 0);
   EXPECT_EQ(find<QLineEdit>("Edit5")->text(), "0");
   EXPECT_FALSE(uvod.seznam().zmeneno());
 
@@ -52,7 +52,7 @@ TEST_F(MainWindow, EnteringCompetitorsAndPoints) {
   type("Edit5", "12");
   click("bodiky");
   EXPECT_EQ(rows(), (QStringList{"1. Jan Novák 0", "2. Žaneta Šťastná 12"}));
-  EXPECT_TRUE(list()->selectedItems().isEmpty());
+  EXPECT_TRUE(selectedRows().isEmpty());
   EXPECT_EQ(readFile(path("novy.dat")),
             bytesOf({zaznam("Jan", "Novák", 0), zaznam("Žaneta", "Šťastná", 12)}));
 
@@ -81,7 +81,7 @@ TEST_F(MainWindow, ReListingDropsTheSelection) {
   select(0);
   type("Edit5", "3");
   click("bodiky");
-  ASSERT_TRUE(list()->selectedItems().isEmpty());
+  ASSERT_TRUE(selectedRows().isEmpty());
   // with nothing selected, each edit answers "vyber závodníka"
   for (const char* button : {"opravit", "vymazat", "bodiky"}) {
     test::Modals modals;
@@ -108,7 +108,7 @@ TEST_F(MainWindow, ConversionErrorLeavesTheFileUntouched) {
   EXPECT_EQ(modals.boxes().at(0).title, titulAplikace());
   EXPECT_EQ(readFile(path("novy.dat")), before);
   // the handler stopped before re-listing: the selection stays
-  EXPECT_EQ(list()->selectedItems().size(), 1);
+  EXPECT_EQ(selectedRows().size(), 1);
 }
 
 TEST_F(MainWindow, EvaluationWithoutAWorkingFileIsAFileError) {
@@ -172,7 +172,7 @@ TEST_F(SavePrompt, No) {
   menu("novy");
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
-  EXPECT_EQ(list()->count(), 0);
+  EXPECT_EQ(rowCount(), 0);
   EXPECT_FALSE(uvod.seznam().zmeneno());
 }
 
@@ -196,7 +196,7 @@ TEST_F(SavePrompt, YesWithANewNameCopiesBeforeNovyDatIsEmptied) {
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
   EXPECT_EQ(caption(), "Zorvely - novy.dat");
   EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
-  EXPECT_EQ(list()->count(), 0);
+  EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(SavePrompt, SavingIntoNovyDatItselfIsRefused) {

@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,18 +47,20 @@ class Windows : public ::testing::Test {
     e->clear();
     typeText(e, text);
   }
-  QListWidget* list() { return find<QListWidget>("ListBox1"); }
+  QListView* list() { return find<QListView>("ListBox1"); }
+  int rowCount() { return list()->model()->rowCount(); }
   QStringList rows() {
     QStringList out;
-    for (int i = 0; i < list()->count(); ++i) {
-      out << list()->item(i)->text();
+    for (int i = 0; i < rowCount(); ++i) {
+      out << list()->model()->index(i, 0).data().toString();
     }
     return out;
   }
+  QModelIndexList selectedRows() { return list()->selectionModel()->selectedRows(); }
   // Selects a row with the mouse, as the organiser does.
   void select(int row) {
-    QListWidget* l = list();
-    const QRect r = l->visualItemRect(l->item(row));
+    QListView* l = list();
+    const QRect r = l->visualRect(l->model()->index(row, 0));
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
   }
   QString caption() const { return uvod.windowTitle(); }
