@@ -23,6 +23,23 @@ off_t offsetOf(const std::string& name, std::uint64_t p) {
 class PosixRecordFile final : public RecordFile {
  public:
   PosixRecordFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+
+  // Checks what the opening reached and keeps its size for the count that
+  // every command takes right after opening, sparing a second fstat.
+  void check() {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      fail();
+    }
+    // A race file is a plain file. A pipe or socket would hand its data to us
+    // instead of its reader, and a disk's size reads as 0, so the first added
+    // competitor would overwrite its start; character devices such as
+    // /dev/full behave as files and stay allowed.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
+      throw ChybaSouboru(name_, ESPIPE);
+    }
+    velikostPriOtevreni_ = st.st_size;
+  }
   ~PosixRecordFile() override {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -30,11 +47,15 @@ class PosixRecordFile final : public RecordFile {
   }
 
   std::uint64_t count() override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-      fail();
+    off_t size = std::exchange(velikostPriOtevreni_, -1);
+    if (size < 0) {
+      struct stat st;
+      if (::fstat(fd_, &st) != 0) {
+        fail();
+      }
+      size = st.st_size;
     }
-    return static_cast<std::uint64_t>(st.st_size) / kDelkaZaznamu;
+    return static_cast<std::uint64_t>(size) / kDelkaZaznamu;
   }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
@@ -111,6 +132,7 @@ class PosixRecordFile final : public RecordFile {
 
   std::string name_;
   int fd_;
+  off_t velikostPriOtevreni_ = -1;  // until the first count
 };
 
 std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
@@ -122,17 +144,7 @@ std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
     throw ChybaSouboru(name, errno);
   }
   auto file = std::make_unique<PosixRecordFile>(name, fd);
-  // A race file is a plain file. A pipe or socket would hand its data to us
-  // instead of its reader, and a disk's size reads as 0, so the first added
-  // competitor would overwrite its start; character devices such as
-  // /dev/full behave as files and stay allowed.
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    throw ChybaSouboru(name, errno);
-  }
-  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
-    throw ChybaSouboru(name, ESPIPE);
-  }
+  file->check();
   return file;
 }
 
