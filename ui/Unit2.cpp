@@ -67,8 +67,6 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   pouzijPismoFormulare(this, ui_->Label4, kTitulekPixely);
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
-  OpenDialog1 = souborovyDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
-  SaveDialog1 = souborovyDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
 
   connect(ui_->novy, &QAction::triggered, this, &Tuvod::novyClick);
   connect(ui_->otevri, &QAction::triggered, this, &Tuvod::otevriClick);
@@ -89,6 +87,20 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
 }
 
 Tuvod::~Tuvod() = default;
+
+QFileDialog& Tuvod::dialogOtevreni() {
+  if (OpenDialog1 == nullptr) {
+    OpenDialog1 = souborovyDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+  }
+  return *OpenDialog1;
+}
+
+QFileDialog& Tuvod::dialogUlozeni() {
+  if (SaveDialog1 == nullptr) {
+    SaveDialog1 = souborovyDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+  }
+  return *SaveDialog1;
+}
 
 void Tuvod::FormCreate() {
   seznam_ = Tseznam();
@@ -154,12 +166,13 @@ void Tuvod::nastavTitulek() {
 }
 
 std::optional<QString> Tuvod::vyberUlozeni(const QString& navrh) {
-  SaveDialog1->selectFile(navrh);
+  QFileDialog& dialog = dialogUlozeni();
+  dialog.selectFile(navrh);
   posledniUlozeni_ = navrh;
-  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
-  posledniUlozeni_ = SaveDialog1->selectedFiles().constFirst();
+  posledniUlozeni_ = dialog.selectedFiles().constFirst();
   return posledniUlozeni_;
 }
 
@@ -219,10 +232,11 @@ void Tuvod::otevriClick() {
     if (seznam_.zmeneno() && !ulozitZmeny(false)) {
       return;
     }
-    OpenDialog1->selectFile(posledniOtevreni_);
+    QFileDialog& dialog = dialogOtevreni();
+    dialog.selectFile(posledniOtevreni_);
     std::optional<QString> jmeno;
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty()) {
-      posledniOtevreni_ = OpenDialog1->selectedFiles().constFirst();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      posledniOtevreni_ = dialog.selectedFiles().constFirst();
       jmeno = posledniOtevreni_;
     }
     otevriSoubor(jmeno);

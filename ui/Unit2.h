@@ -76,8 +76,12 @@ class Tuvod : public QMainWindow {
 
   std::unique_ptr<Ui::Tuvod> ui_;
   ModelVypisu* radky_;  // the rows of ListBox1
-  QFileDialog* OpenDialog1;
-  QFileDialog* SaveDialog1;
+  // Made on first use: a file dialog is costly to build and most runs open
+  // a race file once, if at all.
+  QFileDialog& dialogOtevreni();
+  QFileDialog& dialogUlozeni();
+  QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* SaveDialog1 = nullptr;
   QString posledniOtevreni_;
   QString posledniUlozeni_;
   Tseznam seznam_;

@@ -1,0 +1,20 @@
+// The least a Qt Widgets program does to show a window, built the same way as
+// the program, for the start-up benchmark to stand beside.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.show();
+  const char* fd = std::getenv("ZORVELY_PROBE_FD");
+  QTimer::singleShot(0, &window, [fd] {
+    if (fd != nullptr && ::write(std::atoi(fd), "x", 1) != 1) std::abort();
+    QCoreApplication::quit();
+  });
+  return app.exec();
+}

@@ -1,0 +1,75 @@
+// From starting the program to its main window shown, beside a minimal Qt
+// Widgets program built the same way; both on Qt's offscreen platform.
+//   startup_bench [--tiny]
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_table.h"
+
+extern char** environ;
+
+namespace zorvely::bench {
+namespace {
+
+// Seconds from spawning the probe to its byte on the pipe (window shown).
+double startOnce(const char* probe) {
+  int pipefd[2];
+  if (::pipe(pipefd) != 0) std::abort();
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                  "ZORVELY_PROBE_FD=" + std::to_string(pipefd[1])};
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("ZORVELY_PROBE_FD=", 0) != 0) {
+      env.push_back(entry);
+    }
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(probe), nullptr};
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (::posix_spawn(&pid, probe, nullptr, nullptr, argv, envp.data()) != 0) std::abort();
+  ::close(pipefd[1]);
+  char byte;
+  if (::read(pipefd[0], &byte, 1) != 1) std::abort();
+  const auto shown = std::chrono::steady_clock::now();
+  ::close(pipefd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return std::chrono::duration<double>(shown - start).count();
+}
+
+void add(const char* name, const char* probe, int reps) {
+  auto* b = benchmark::RegisterBenchmark(name, [probe](benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(startOnce(probe));
+  });
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 5 : 1);
+  if (reps > 1) b->Repetitions(reps)->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+}  // namespace zorvely::bench
+
+int main(int argc, char** argv) {
+  using namespace zorvely::bench;
+  const int reps = parseTiny(argc, argv) ? 1 : 5;
+  add("start-up/command/1", ZORVELY_STARTUP_PROBE, reps);
+  add("start-up/limit/1", ZORVELY_MINIMAL_PROBE, reps);
+  benchmark::Initialize(&argc, argv);
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintTable({"command", "limit"});
+  std::printf("(command: Zorvely to its main window shown; limit: a minimal Qt Widgets window)\n");
+  benchmark::Shutdown();
+  return 0;
+}
