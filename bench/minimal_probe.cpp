@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
   window.show();
   const char* fd = std::getenv("ZORVELY_PROBE_FD");
   QTimer::singleShot(0, &window, [fd] {
-    if (fd != nullptr && ::write(std::atoi(fd), "x", 1) != 1) std::abort();
+    if (fd != nullptr && ::write(std::atoi(fd), "x", 1) != 1)
+      std::abort();
     QCoreApplication::quit();
   });
   return app.exec();

@@ -21,7 +21,8 @@ namespace {
 // Seconds from spawning the probe to its byte on the pipe (window shown).
 double startOnce(const char* probe) {
   int pipefd[2];
-  if (::pipe(pipefd) != 0) std::abort();
+  if (::pipe(pipefd) != 0)
+    std::abort();
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                   "ZORVELY_PROBE_FD=" + std::to_string(pipefd[1])};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -31,30 +32,36 @@ double startOnce(const char* probe) {
     }
   }
   std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
+  for (auto& e : env)
+    envp.push_back(e.data());
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(probe), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
-  if (::posix_spawn(&pid, probe, nullptr, nullptr, argv, envp.data()) != 0) std::abort();
+  if (::posix_spawn(&pid, probe, nullptr, nullptr, argv, envp.data()) != 0)
+    std::abort();
   ::close(pipefd[1]);
   char byte;
-  if (::read(pipefd[0], &byte, 1) != 1) std::abort();
+  if (::read(pipefd[0], &byte, 1) != 1)
+    std::abort();
   const auto shown = std::chrono::steady_clock::now();
   ::close(pipefd[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::abort();
   return std::chrono::duration<double>(shown - start).count();
 }
 
 void add(const char* name, const char* probe, int reps) {
   auto* b = benchmark::RegisterBenchmark(name, [probe](benchmark::State& state) {
-    for (auto _ : state) state.SetIterationTime(startOnce(probe));
+    for (auto _ : state)
+      state.SetIterationTime(startOnce(probe));
   });
   b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 5 : 1);
-  if (reps > 1) b->Repetitions(reps)->ReportAggregatesOnly(true);
+  if (reps > 1)
+    b->Repetitions(reps)->ReportAggregatesOnly(true);
 }
 
 }  // namespace

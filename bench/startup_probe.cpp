@@ -10,7 +10,8 @@
 int main(int argc, char* argv[]) {
   const char* fd = std::getenv("ZORVELY_PROBE_FD");
   return zorvely::spustProgram(argc, argv, [fd] {
-    if (fd != nullptr && ::write(std::atoi(fd), "x", 1) != 1) std::abort();
+    if (fd != nullptr && ::write(std::atoi(fd), "x", 1) != 1)
+      std::abort();
     QCoreApplication::quit();
   });
 }

@@ -110,6 +110,15 @@ Modals& Modals::file(const QString& name) {
            // Qt's dialogs start in the folder visited last in
            // this process; the user first goes to the test's own.
            dialog->setDirectory(QDir::currentPath());
+           // The dialog takes a typed name over the file selected in its
+           // list only while the name field has the focus, as it has for a
+           // user typing there.
+           dialog->activateWindow();
+           for (int i = 0; i < kPatienceTicks && !edit->hasFocus(); ++i) {
+             edit->setFocus();
+             QTest::qWait(kTickMs);
+           }
+           EXPECT_TRUE(edit->hasFocus());
          }
          // As a user would: type the name, and type it again if
          // the dialog, still reading the folder, put its proposal
@@ -133,7 +142,9 @@ Modals& Modals::file(const QString& name) {
 }
 
 void Modals::poll() {
-  if (active_ != this) {
+  // A step waits inside its own event loop; the timer must not start the
+  // next step meanwhile.
+  if (active_ != this || acting_) {
     return;
   }
   // A dialog object may be shown again (the file dialogs are kept); once
@@ -165,7 +176,9 @@ void Modals::poll() {
     modal->close();
     return;
   }
+  acting_ = true;
   steps_[next_++].act(modal);
+  acting_ = false;
 }
 
 }  // namespace zorvely::test

@@ -68,6 +68,7 @@ class Modals {
   QList<QPointer<QWidget>> handled_;
   QTimer timer_;
   int idleTicks_ = 0;
+  bool acting_ = false;
   static Modals* active_;  // only the newest script answers
 };
 
