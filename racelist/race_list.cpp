@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "racelist/errors.h"
-
 #include "racelist/points_text.h"
 #include "racelist/record.h"
 
@@ -33,7 +32,7 @@ bool platne(std::int64_t k, std::uint64_t n) {
 
 // The points of the record whose bytes start at z.
 std::int32_t bodyZaznamu(const std::uint8_t* z) {
-  return Tzaznam::zBajtu(std::span<const std::uint8_t, kDelkaZaznamu>(z, kDelkaZaznamu)).body;
+  return Tzaznam::bodyZBajtu(std::span<const std::uint8_t, kDelkaZaznamu>(z, kDelkaZaznamu));
 }
 
 // The bytes of records i .. i + m - 1 of a run buffer.

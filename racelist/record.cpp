@@ -43,10 +43,14 @@ Tzaznam Tzaznam::zBajtu(std::span<const std::uint8_t, kDelkaZaznamu> b) {
   z.jmeno = ctiPole(b, kJmeno);
   z.prijmeni = ctiPole(b, kPrijmeni);
   z.mezera = {b[kMezera], b[kMezera + 1]};
+  z.body = bodyZBajtu(b);
+  return z;
+}
+
+std::int32_t Tzaznam::bodyZBajtu(std::span<const std::uint8_t, kDelkaZaznamu> b) {
   const std::uint32_t u = std::uint32_t{b[kBody]} | std::uint32_t{b[kBody + 1]} << 8 |
                           std::uint32_t{b[kBody + 2]} << 16 | std::uint32_t{b[kBody + 3]} << 24;
-  z.body = static_cast<std::int32_t>(u);
-  return z;
+  return static_cast<std::int32_t>(u);
 }
 
 void Tzaznam::doBajtu(std::span<std::uint8_t, kDelkaZaznamu> b) const {

@@ -44,6 +44,8 @@ struct Tzaznam {
   using Bajty = std::array<std::uint8_t, kDelkaZaznamu>;
 
   static Tzaznam zBajtu(std::span<const std::uint8_t, kDelkaZaznamu> bajty);
+  // Only the points of a record's bytes, for comparing records unread.
+  static std::int32_t bodyZBajtu(std::span<const std::uint8_t, kDelkaZaznamu> bajty);
   void doBajtu(std::span<std::uint8_t, kDelkaZaznamu> bajty) const;
   Bajty bajty() const;
 
