@@ -80,7 +80,7 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
 }
 
 void Tseznam::Zalozit() {
-  soubor_ = "novy.dat";
+  soubor_ = kNovySoubor;
   fs_->create(soubor_)->close();
   zmeneno_ = false;
 }

@@ -34,6 +34,9 @@ class Tseznam {
   // most this many (64 KiB), so memory stays bounded whatever the file's size.
   static constexpr std::size_t kZaznamuVDavce = 65536 / 48;
 
+  // The file "Nový" makes or empties, in the current folder.
+  static constexpr const char* kNovySoubor = "novy.dat";
+
   explicit Tseznam(FileSystem& fs = posixFileSystem(), std::size_t zaznamuVDavce = kZaznamuVDavce)
       : fs_(&fs), davka_(zaznamuVDavce < 2 ? 2 : zaznamuVDavce) {}
 

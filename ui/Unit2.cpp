@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kTitulekPixely = 35;
 const QString kTitulek = QStringLiteral("Zorvely");
-const char kNovyDat[] = "novy.dat";
 
 QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
   auto* dialog = new QFileDialog(parent);
@@ -38,12 +37,14 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
 // Whether saving under `name` would put the records into the very file that
 // "Nový" empties right afterwards.
 bool jeNovyDat(const std::string& name) {
-  if (posixFileSystem().sameFile(kNovyDat, name)) {
+  if (posixFileSystem().sameFile(Tseznam::kNovySoubor, name)) {
     return true;
   }
-  std::error_code ignored;
-  return std::filesystem::weakly_canonical(name, ignored) ==
-         std::filesystem::weakly_canonical(kNovyDat, ignored);
+  // novy.dat may not exist yet: then the paths themselves are compared.
+  std::error_code e1, e2;
+  const auto a = std::filesystem::weakly_canonical(name, e1);
+  const auto b = std::filesystem::weakly_canonical(Tseznam::kNovySoubor, e2);
+  return !e1 && !e2 && a == b;
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(MainWindow, CaptionKeepsAFileNameAsItIs) {
   menu("otevri");
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(uvod.windowTitle(), "Zorvely - " + qpath("a[*][*]b.dat"));
-  EXPECT_TRUE(uvod.isWindowModified() == false);
+  EXPECT_FALSE(uvod.isWindowModified());
 }
 
 TEST_F(MainWindow, ExitConfirmation) {
