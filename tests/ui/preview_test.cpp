@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -83,6 +84,9 @@ TEST_F(Preview, NamesThatLookLikeMarkupStayLiteral) {
 TEST_F(Preview, ZpetHidesAndTiskShowsItWhereItWas) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
+  // the first time centred on the desktop
+  const QPoint centre = jmena.screen()->availableGeometry().center();
+  EXPECT_LE((jmena.geometry().center() - centre).manhattanLength(), 2);
   const QPoint moved = jmena.pos() + QPoint(37, 23);
   jmena.move(moved);
   click("Button2");

@@ -135,6 +135,14 @@ TEST_F(Printing, TextStartsAtThePrintableAreasEdge) {
   EXPECT_LT(xMin, printable.left() + 20);  // nowhere near QTextDocument's own 2 cm
 }
 
+TEST_F(Printing, APrinterThatCannotStartIsReported) {
+  listOf(1);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(qpath("chybi/list.pdf"));  // a folder that does not exist
+  EXPECT_FALSE(jmena.vytiskni(printer));
+}
+
 TEST_F(Printing, AnEmptyPreviewIsOneBlankPage) {
   ASSERT_TRUE(jmena.text()->document()->isEmpty());
   const std::string pdf = print("empty.pdf");
