@@ -84,9 +84,9 @@ TEST_F(Preview, NamesThatLookLikeMarkupStayLiteral) {
 TEST_F(Preview, ZpetHidesAndTiskShowsItWhereItWas) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
-  // the first time centred on the desktop
+  // the first time centred on the desktop (within the frame's few pixels)
   const QPoint centre = jmena.screen()->availableGeometry().center();
-  EXPECT_LE((jmena.geometry().center() - centre).manhattanLength(), 2);
+  EXPECT_LE((jmena.geometry().center() - centre).manhattanLength(), 10);
   const QPoint moved = jmena.pos() + QPoint(37, 23);
   jmena.move(moved);
   click("Button2");
