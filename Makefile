@@ -12,8 +12,9 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
 # The window tests run offscreen; one starts the program in Xvfb and drives it
 # with xdotool; the printing tests read their PDF files with poppler's tools;
-# the fuzz targets are built with clang's libFuzzer.
-TEST_PACKAGES := libgtest-dev xvfb xdotool poppler-utils clang libclang-rt-14-dev
+# the fuzz targets are built with clang's libFuzzer; benchmarks use Google
+# Benchmark.
+TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool poppler-utils clang libclang-rt-14-dev
 
 .PHONY: all build run test deps test-deps clean format
 
@@ -25,16 +26,17 @@ deps:
 test-deps:
 	@scripts/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR)
-
-build: deps $(BUILD_DIR)/CMakeCache.txt
+# `make run` needs only the program's packages: its build leaves the tests
+# and benchmarks out, and `make test` turns them on again.
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/zorvely
 
-test: test-deps $(BUILD_DIR)/CMakeCache.txt
+test: test-deps
+	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE_DIR) -DZORVELY_UI=OFF -DZORVELY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
