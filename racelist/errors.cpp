@@ -5,7 +5,9 @@
 #include <utility>
 
 namespace zorvely {
+namespace {
 
+// The Czech reason for an errno value (without the file name).
 std::string duvod(int cislo) {
   switch (cislo) {
     case ChybaSouboru::kZaKoncem:
@@ -43,6 +45,8 @@ std::string duvod(int cislo) {
     }
   }
 }
+
+}  // namespace
 
 ChybaSouboru::ChybaSouboru(std::string soubor, int cislo)
     : Chyba(duvod(cislo) + ": " + soubor), soubor_(std::move(soubor)), cislo_(cislo) {}

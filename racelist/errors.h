@@ -40,7 +40,4 @@ class ChybaPrevodu : public Chyba {
   std::string text_;
 };
 
-// The Czech reason for an errno value (without the file name).
-std::string duvod(int cislo);
-
 }  // namespace zorvely

@@ -69,21 +69,11 @@ class PosixRecordFile final : public RecordFile {
   }
 
   void write(std::uint64_t p, std::span<const std::uint8_t> bytes) override {
-    off_t at = offsetOf(name_, p);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, at);
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        fail();
-      }
-      if (n == 0) {
-        throw ChybaSouboru(name_, ENOSPC);
-      }
-      done += static_cast<std::size_t>(n);
-      at += n;
+    const std::size_t done = transfer(p, bytes.size(), [&](std::size_t from, off_t at) {
+      return ::pwrite(fd_, bytes.data() + from, bytes.size() - from, at);
+    });
+    if (done < bytes.size()) {
+      throw ChybaSouboru(name_, ENOSPC);  // a write that makes no progress: the disk is full
     }
   }
 
@@ -111,10 +101,20 @@ class PosixRecordFile final : public RecordFile {
 
   // Reads until the span is full or the file ends; returns the bytes read.
   std::size_t readBytes(std::uint64_t p, std::span<std::uint8_t> bytes) {
-    off_t at = offsetOf(name_, p);
+    return transfer(p, bytes.size(), [&](std::size_t from, off_t at) {
+      return ::pread(fd_, bytes.data() + from, bytes.size() - from, at);
+    });
+  }
+
+  // Repeats io(bytes done, file offset) until size bytes are moved or a call
+  // moves none; an interrupted call is retried, a failing one thrown.
+  // Returns the bytes moved.
+  template <class Io>
+  std::size_t transfer(std::uint64_t p, std::size_t size, Io io) {
+    const off_t start = offsetOf(name_, p);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, at);
+    while (done < size) {
+      const ssize_t n = io(done, start + static_cast<off_t>(done));
       if (n < 0) {
         if (errno == EINTR) {
           continue;
@@ -125,7 +125,6 @@ class PosixRecordFile final : public RecordFile {
         break;
       }
       done += static_cast<std::size_t>(n);
-      at += n;
     }
     return done;
   }

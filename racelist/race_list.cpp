@@ -1,7 +1,6 @@
 #include "racelist/race_list.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 #include <utility>
 #include <vector>
@@ -42,6 +41,14 @@ std::span<std::uint8_t> zaznamy(std::vector<std::uint8_t>& davka, std::size_t i,
 
 }  // namespace
 
+std::vector<std::uint8_t> Tseznam::novaDavka(std::uint64_t n) const {
+  return std::vector<std::uint8_t>(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+}
+
+std::size_t Tseznam::delkaBehu(std::uint64_t p, std::uint64_t n) const {
+  return static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+}
+
 std::string_view textZpravy(Zprava zprava) {
   switch (zprava) {
     case Zprava::souborNeexistuje:
@@ -62,9 +69,9 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
   auto f = fs_->open(soubor_);
   const std::uint64_t n = f->count();
   poSecteni(n);
-  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  std::vector<std::uint8_t> davka = novaDavka(n);
   for (std::uint64_t p = 0; p < n;) {
-    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    const std::size_t m = delkaBehu(p, n);
     // The lines of the records read before the file ended are still handed on.
     const std::size_t precteno = f->readUpTo(p, zaznamy(davka, 0, m));
     for (std::size_t i = 0; i < precteno; ++i) {
@@ -102,9 +109,9 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   auto cil = fs_->create(jmeno);
   auto zdroj = fs_->open(predchozi);
   const std::uint64_t n = zdroj->count();
-  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  std::vector<std::uint8_t> davka = novaDavka(n);
   for (std::uint64_t p = 0; p < n;) {
-    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    const std::size_t m = delkaBehu(p, n);
     zdroj->read(p, zaznamy(davka, 0, m));
     cil->write(p, zaznamy(davka, 0, m));
     p += m;
@@ -160,9 +167,9 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
   // The records behind k move one place forward, a run at a time in
   // increasing order; after each run the file is as after moving its last
   // record one by one.
-  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  std::vector<std::uint8_t> davka = novaDavka(n);
   for (std::uint64_t p = static_cast<std::uint64_t>(k); p < n;) {
-    const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+    const std::size_t m = delkaBehu(p, n);
     f->read(p, zaznamy(davka, 0, m));
     f->write(p - 1, zaznamy(davka, 0, m));
     p += m;
@@ -202,12 +209,12 @@ Vysledek Tseznam::Seradit() {
   // into the next comparison, and each run is written back whole: the file
   // then always holds every competitor once, as after the pair by pair
   // exchanges up to the run's end.
-  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
+  std::vector<std::uint8_t> davka = novaDavka(n);
   bool vymena = n >= 2;
   while (vymena) {
     vymena = false;
     for (std::uint64_t p = 0;;) {
-      const std::size_t m = static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+      const std::size_t m = delkaBehu(p, n);
       if (p == 0) {
         f->read(0, zaznamy(davka, 0, m));
       } else {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "racelist/record_file.h"
 
@@ -70,6 +71,11 @@ class Tseznam {
   Vysledek Seradit();
 
  private:
+  // A buffer for the runs through n records, and the length of the run from
+  // record p on.
+  std::vector<std::uint8_t> novaDavka(std::uint64_t n) const;
+  std::size_t delkaBehu(std::uint64_t p, std::uint64_t n) const;
+
   FileSystem* fs_;  // not owned; a pointer keeps the list assignable
   std::size_t davka_;
   std::string soubor_;

@@ -22,18 +22,7 @@ bool vejdeSe(const QFont& font, const QString& text, const QRect& box, int okraj
   return r.width() + 2 * okraj <= box.width() && fm.height() <= box.height();
 }
 
-bool vseSeVejde(const QWidget* form, const QLabel* title) {
-  const auto widgets = form->findChildren<QWidget*>();
-  for (const QWidget* w : widgets) {
-    if (w != title && w->window() == form && !textSeVejde(w)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
+// Whether the text of w (a label, button or line edit) fits inside its box.
 bool textSeVejde(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
     return vejdeSe(label->font(), label->text(), label->contentsRect());
@@ -58,6 +47,18 @@ bool textSeVejde(const QWidget* w) {
   }
   return true;
 }
+
+bool vseSeVejde(const QWidget* form, const QLabel* title) {
+  const auto widgets = form->findChildren<QWidget*>();
+  for (const QWidget* w : widgets) {
+    if (w != title && w->window() == form && !textSeVejde(w)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void pouzijPismoFormulare(QWidget* form, QLabel* title, int titlePixels) {
   form->ensurePolished();

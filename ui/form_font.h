@@ -11,7 +11,4 @@ namespace zorvely {
 // title label, if given, gets the bold face at up to titlePixels, fitted alike.
 void pouzijPismoFormulare(QWidget* form, QLabel* title = nullptr, int titlePixels = 0);
 
-// Whether the text of w (a label, button or line edit) fits inside its box.
-bool textSeVejde(const QWidget* w);
-
 }  // namespace zorvely
