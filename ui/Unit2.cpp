@@ -178,13 +178,25 @@ std::optional<QString> Tuvod::vyberUlozeni(const QString& navrh) {
 }
 
 bool Tuvod::Ulozit(const QString& jmeno) {
-  const auto vybrane = vyberUlozeni(jmeno);
-  if (!vybrane) {
-    return false;
+  return ulozit(jmeno, false);
+}
+
+bool Tuvod::ulozit(QString navrh, bool predNovym) {
+  for (;;) {
+    const auto vybrane = vyberUlozeni(navrh);
+    if (!vybrane) {
+      return false;
+    }
+    // "Nový" empties novy.dat next: the records must not be saved only there.
+    if (!predNovym || !jeNovyDat(jmenoSouboru(*vybrane))) {
+      seznam_.UlozitJako(jmenoSouboru(*vybrane));
+      nastavTitulek();
+      return true;
+    }
+    zorvely::ukazZpravu(
+        this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
+    navrh = *vybrane;
   }
-  seznam_.UlozitJako(jmenoSouboru(*vybrane));
-  nastavTitulek();
-  return true;
 }
 
 bool Tuvod::ulozitZmeny(bool predNovym) {
@@ -196,25 +208,7 @@ bool Tuvod::ulozitZmeny(bool predNovym) {
     case Odpoved::ano:
       break;
   }
-  QString navrh = zeJmenaSouboru(seznam_.soubor());
-  if (!predNovym) {
-    return Ulozit(navrh);
-  }
-  // "Nový" empties novy.dat next: the records must not be saved only there.
-  for (;;) {
-    const auto vybrane = vyberUlozeni(navrh);
-    if (!vybrane) {
-      return false;
-    }
-    if (!jeNovyDat(jmenoSouboru(*vybrane))) {
-      seznam_.UlozitJako(jmenoSouboru(*vybrane));
-      nastavTitulek();
-      return true;
-    }
-    zorvely::ukazZpravu(
-        this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
-    navrh = *vybrane;
-  }
+  return ulozit(zeJmenaSouboru(seznam_.soubor()), predNovym);
 }
 
 void Tuvod::novyClick() {

@@ -69,6 +69,8 @@ class Tuvod : public QMainWindow {
   void proved(const Vysledek& vysledek);
   void ukazZpravu(Zprava zprava);
   bool ulozitZmeny(bool predNovym);
+  // The save step; before "Nový" it refuses novy.dat and asks again.
+  bool ulozit(QString navrh, bool predNovym);
   std::optional<QString> vyberUlozeni(const QString& navrh);
   void nastavTitulek();
   void konec();
