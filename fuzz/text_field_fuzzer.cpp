@@ -15,7 +15,9 @@
 namespace {
 
 // The text in Windows-1250 by iconv, or nothing when it is not valid UTF-8 or
-// holds a character the code page lacks.
+// holds a character the code page lacks. glibc's iconv drops the tag characters
+// U+E0000 to U+E007F instead of failing on them, so text holding one (its UTF-8
+// starts F3 A0 80 or F3 A0 81) is no case for comparison either.
 std::optional<std::string> byIconv(const std::string& utf8) {
   static const iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1))
@@ -27,6 +29,9 @@ std::optional<std::string> byIconv(const std::string& utf8) {
   char* o = out.data();
   std::size_t outLeft = out.size();
   if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
+    return std::nullopt;
+  if (utf8.find("\xF3\xA0\x80") != std::string::npos ||
+      utf8.find("\xF3\xA0\x81") != std::string::npos)
     return std::nullopt;
   out.resize(out.size() - outLeft);
   return out;

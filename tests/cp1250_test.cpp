@@ -65,6 +65,9 @@ TEST(Cp1250, TextToField) {
       {"日本", "??"},
       {"😀x", "?x"},
       {"\uFFFD", "?"},
+      // a tag character: glibc's iconv drops it silently, but it is a lacking
+      // character like any other and must leave its mark
+      {"a\U000E0041b", "a?b"},
       // malformed UTF-8: each maximal bad sequence is one '?'
       {"a\xC3", "a?"},
       {"\xC3(", "?("},
