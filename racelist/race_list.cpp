@@ -185,7 +185,7 @@ Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
     return kNeexistuje;
   }
   auto f = fs_->open(soubor_);
-  if (k <= 0 || !platne(k, f->count())) {
+  if (!platne(k, f->count())) {
     f->close();
     return {Zprava::vyberZavodnika, true};
   }
@@ -206,9 +206,9 @@ Vysledek Tseznam::Seradit() {
   // Each pass compares every neighbouring pair in increasing order and lets
   // the lesser points go behind; a pass runs through the file a run of
   // records at a time. Runs overlap by one record, the one that carries on
-  // into the next comparison, and each run is written back whole: the file
-  // then always holds every competitor once, as after the pair by pair
-  // exchanges up to the run's end.
+  // into the next comparison, and each run that changed is written back
+  // whole: the file then always holds every competitor once, as after the
+  // pair by pair exchanges up to the run's end.
   std::vector<std::uint8_t> davka = novaDavka(n);
   bool vymena = n >= 2;
   while (vymena) {
@@ -220,15 +220,21 @@ Vysledek Tseznam::Seradit() {
       } else {
         f->read(p + 1, zaznamy(davka, 1, m - 1));  // record p is already at the front
       }
+      bool vymenaVBehu = false;
       for (std::size_t i = 0; i + 1 < m; ++i) {
         std::uint8_t* a = davka.data() + i * kDelkaZaznamu;
         std::uint8_t* b = a + kDelkaZaznamu;
         if (bodyZaznamu(a) < bodyZaznamu(b)) {
           std::swap_ranges(a, b, b);
-          vymena = true;
+          vymenaVBehu = true;
         }
       }
-      f->write(p, zaznamy(davka, 0, m));
+      // A run without an exchange holds what the file holds: its carried
+      // record was written with the run before.
+      if (vymenaVBehu) {
+        f->write(p, zaznamy(davka, 0, m));
+        vymena = true;
+      }
       if (p + m >= n) {
         break;
       }
