@@ -92,4 +92,9 @@ bool parseTiny(int& argc, char** argv) {
   return tiny;
 }
 
+void repeat(benchmark::internal::Benchmark* b, int repetitions) {
+  if (repetitions > 1)
+    b->Repetitions(repetitions)->ReportAggregatesOnly(true);
+}
+
 }  // namespace zorvely::bench

@@ -28,4 +28,8 @@ class TableReporter : public benchmark::ConsoleReporter {
 // keeps only the smallest sizes and runs each benchmark once.
 bool parseTiny(int& argc, char** argv);
 
+// Runs b that many times and reports the aggregates, whose median the table
+// takes; once, it reports the single run.
+void repeat(benchmark::internal::Benchmark* b, int repetitions);
+
 }  // namespace zorvely::bench

@@ -113,11 +113,9 @@ void add(const std::string& name, Body body, int repetitions) {
   auto* b =
       benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& state) { body(state); });
   b->UseRealTime()->Unit(benchmark::kMillisecond);
-  if (repetitions > 1) {
-    b->Repetitions(repetitions)->ReportAggregatesOnly(true);
-  } else {
+  repeat(b, repetitions);
+  if (repetitions == 1)
     b->Iterations(1);
-  }
 }
 
 void registerCommands(std::size_t n, int reps) {

@@ -60,8 +60,7 @@ void add(const char* name, const char* probe, int reps) {
       state.SetIterationTime(startOnce(probe));
   });
   b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 5 : 1);
-  if (reps > 1)
-    b->Repetitions(reps)->ReportAggregatesOnly(true);
+  repeat(b, reps);
 }
 
 }  // namespace

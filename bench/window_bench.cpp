@@ -78,8 +78,7 @@ void registerSize(std::size_t n, int reps, Tuvod& uvod) {
       });
   for (auto* b : {listing, lines}) {
     b->UseRealTime()->Unit(benchmark::kMillisecond);
-    if (reps > 1)
-      b->Repetitions(reps)->ReportAggregatesOnly(true);
+    repeat(b, reps);
   }
 }
 
