@@ -35,20 +35,22 @@ const std::pair<const char*, QColor> kBarvy[] = {
     {"Azurová", QColor(0, 255, 255)},    {"Bílá", QColor(255, 255, 255)},
 };
 
+QIcon vzorek(const QColor& barva) {
+  QPixmap pixmap(12, 12);
+  pixmap.fill(barva);
+  return QIcon(pixmap);
+}
+
 // Qt's font dialog offers strikeout and underline; the colour choice is added
 // to the same group of effects.
 QComboBox* pridejBarvy(QFontDialog& dialog, const QColor& barva) {
   auto* combo = new QComboBox;
   combo->setObjectName(QStringLiteral("barva"));
   for (const auto& [nazev, c] : kBarvy) {
-    QPixmap vzorek(12, 12);
-    vzorek.fill(c);
-    combo->addItem(QIcon(vzorek), QString::fromUtf8(nazev), c);
+    combo->addItem(vzorek(c), QString::fromUtf8(nazev), c);
   }
   if (combo->findData(barva) < 0) {
-    QPixmap vzorek(12, 12);
-    vzorek.fill(barva);
-    combo->addItem(QIcon(vzorek), QStringLiteral("Vlastní"), barva);
+    combo->addItem(vzorek(barva), QStringLiteral("Vlastní"), barva);
   }
   combo->setCurrentIndex(combo->findData(barva));
 
