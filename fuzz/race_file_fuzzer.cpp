@@ -76,7 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string copy = folder() + "/kopie.dat";
   const std::string file = input.ConsumeRandomLengthString(4096);
   writeAll(name, Bytes(file.begin(), file.end()));
-  zorvely::Tseznam s;
+  // Small batches and sort runs, so that ranking merges runs in several
+  // passes even in small files.
+  zorvely::Pamet pamet;
+  pamet.zaznamuVDavce = input.ConsumeIntegralInRange<std::size_t>(1, 9);
+  pamet.zaznamuVBehu = input.ConsumeIntegralInRange<std::size_t>(2, 9);
+  pamet.behuNaSliti = input.ConsumeIntegralInRange<std::size_t>(2, 5);
+  zorvely::Tseznam s(zorvely::posixFileSystem(), pamet);
   s.Otevrit(name);
 
   for (int step = 0; step < 8 && input.remaining_bytes() > 0; ++step) {

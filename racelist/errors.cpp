@@ -46,10 +46,26 @@ std::string duvod(int cislo) {
   }
 }
 
+std::string text(int cislo, ChybaSouboru::Krok krok) {
+  switch (krok) {
+    case ChybaSouboru::Krok::novySoubor:
+      return "Ve složce souboru nelze vytvořit nový soubor (" + duvod(cislo) +
+             "), soubor zůstal beze změny";
+    case ChybaSouboru::Krok::zapisNaDisk:
+      return "Zápis na disk se nezdařil (" + duvod(cislo) + ")";
+    case ChybaSouboru::Krok::prace:
+      break;
+  }
+  return duvod(cislo);
+}
+
 }  // namespace
 
-ChybaSouboru::ChybaSouboru(std::string soubor, int cislo)
-    : Chyba(duvod(cislo) + ": " + soubor), soubor_(std::move(soubor)), cislo_(cislo) {}
+ChybaSouboru::ChybaSouboru(std::string soubor, int cislo, Krok krok)
+    : Chyba(text(cislo, krok) + ": " + soubor),
+      soubor_(std::move(soubor)),
+      cislo_(cislo),
+      krok_(krok) {}
 
 ChybaPrevodu::ChybaPrevodu(const std::string& text)
     : Chyba("'" + text + "' není platné celé číslo"), text_(text) {}

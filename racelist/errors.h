@@ -16,17 +16,27 @@ class Chyba : public std::runtime_error {
 // reason followed by the name ("Soubor nenalezen: novy.dat").
 class ChybaSouboru : public Chyba {
  public:
-  // Reading past the end has no errno of its own; it is reported with 0.
-  static constexpr int kZaKoncem = 0;
+  // Reading past the end has no errno of its own; it gets a value no errno
+  // takes and that cannot be mistaken for success.
+  static constexpr int kZaKoncem = -1;
 
-  ChybaSouboru(std::string soubor, int cislo);
+  // The step that failed, where it tells the user more than the OS's reason.
+  enum class Krok {
+    prace,       // any operation on the race file itself
+    novySoubor,  // making the new file that is to replace the race file
+    zapisNaDisk  // flushing what was written to the disk
+  };
+
+  ChybaSouboru(std::string soubor, int cislo, Krok krok = Krok::prace);
 
   const std::string& soubor() const { return soubor_; }
   int cislo() const { return cislo_; }
+  Krok krok() const { return krok_; }
 
  private:
   std::string soubor_;
   int cislo_;
+  Krok krok_;
 };
 
 // A points text that is not an integer of the accepted form; the text quotes it.

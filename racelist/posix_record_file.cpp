@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "racelist/errors.h"
@@ -13,6 +15,8 @@
 namespace zorvely {
 namespace {
 
+using Krok = ChybaSouboru::Krok;
+
 off_t offsetOf(const std::string& name, std::uint64_t p) {
   if (p > static_cast<std::uint64_t>(INT64_MAX) / kDelkaZaznamu) {
     throw ChybaSouboru(name, EFBIG);
@@ -20,43 +24,49 @@ off_t offsetOf(const std::string& name, std::uint64_t p) {
   return static_cast<off_t>(p * kDelkaZaznamu);
 }
 
-class PosixRecordFile final : public RecordFile {
- public:
-  PosixRecordFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+// Retries a call interrupted by a signal; returns its last result.
+template <class Call>
+auto opakuj(Call call) {
+  decltype(call()) r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
 
-  // Checks what the opening reached and keeps its size for the count that
-  // every command takes right after opening, sparing a second fstat.
+std::string slozkaZ(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// One opening of a file. Errors name the race file (`name`), which for a
+// replacement or scratch file is not the path that was opened.
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(std::string name, std::string path, int fd)
+      : name_(std::move(name)), path_(std::move(path)), fd_(fd) {}
+
+  // A race file is a plain file. A pipe or socket would hand its data to us
+  // instead of its reader, and a disk's size reads as 0, so the first added
+  // competitor would overwrite its start; character devices such as
+  // /dev/full behave as files and stay allowed.
   void check() {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-      fail();
-    }
-    // A race file is a plain file. A pipe or socket would hand its data to us
-    // instead of its reader, and a disk's size reads as 0, so the first added
-    // competitor would overwrite its start; character devices such as
-    // /dev/full behave as files and stay allowed.
+    const struct stat st = stat();
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
       throw ChybaSouboru(name_, ESPIPE);
     }
-    velikostPriOtevreni_ = st.st_size;
   }
+
   ~PosixRecordFile() override {
     if (fd_ >= 0) {
       ::close(fd_);
     }
   }
 
-  std::uint64_t count() override {
-    off_t size = std::exchange(velikostPriOtevreni_, -1);
-    if (size < 0) {
-      struct stat st;
-      if (::fstat(fd_, &st) != 0) {
-        fail();
-      }
-      size = st.st_size;
-    }
-    return static_cast<std::uint64_t>(size) / kDelkaZaznamu;
-  }
+  std::uint64_t size() override { return static_cast<std::uint64_t>(stat().st_size); }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
     if (readBytes(p, bytes) < bytes.size()) {
@@ -79,16 +89,23 @@ class PosixRecordFile final : public RecordFile {
 
   void truncate(std::uint64_t p) override {
     const off_t at = offsetOf(name_, p);
-    while (::ftruncate(fd_, at) != 0) {
-      if (errno != EINTR) {
-        fail();
-      }
+    if (opakuj([&] { return ::ftruncate(fd_, at); }) != 0) {
+      fail();
     }
   }
 
+  void sync() override {
+    if (opakuj([&] { return fullSync_ ? ::fsync(fd_) : ::fdatasync(fd_); }) != 0) {
+      throw ChybaSouboru(name_, errno, Krok::zapisNaDisk);
+    }
+  }
+
+  std::unique_ptr<Replacement> replacement() override;
+
+  std::unique_ptr<RecordFile> scratch() override;
+
   void close() override {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = std::exchange(fd_, -1);
     // On Linux the descriptor is released even when close fails, EINTR
     // included, so it is never retried.
     if (::close(fd) != 0 && errno != EINTR) {
@@ -96,8 +113,21 @@ class PosixRecordFile final : public RecordFile {
     }
   }
 
+  // A new file's metadata must reach the disk with its data.
+  void syncWholeFile() { fullSync_ = true; }
+
+  int fd() const { return fd_; }
+
  private:
   [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
+
+  struct stat stat() {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      fail();
+    }
+    return st;
+  }
 
   // Reads until the span is full or the file ends; returns the bytes read.
   std::size_t readBytes(std::uint64_t p, std::span<std::uint8_t> bytes) {
@@ -130,26 +160,127 @@ class PosixRecordFile final : public RecordFile {
   }
 
   std::string name_;
+  std::string path_;
   int fd_;
-  off_t velikostPriOtevreni_ = -1;  // until the first count
+  bool fullSync_ = false;
 };
 
+class PosixReplacement final : public Replacement {
+ public:
+  PosixReplacement(const std::string& name, std::string temp, std::string target, int fd)
+      : file_(name, temp, fd), name_(name), temp_(std::move(temp)), target_(std::move(target)) {
+    file_.syncWholeFile();
+  }
+  ~PosixReplacement() override {
+    if (!renamed_) {
+      ::unlink(temp_.c_str());
+    }
+  }
+
+  RecordFile& file() override { return file_; }
+
+  void rename() override {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      throw ChybaSouboru(name_, errno);
+    }
+    renamed_ = true;
+  }
+
+  void syncFolder() override {
+    const int dir = opakuj(
+        [&] { return ::open(slozkaZ(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dir < 0) {
+      throw ChybaSouboru(name_, errno, Krok::zapisNaDisk);
+    }
+    const int r = opakuj([&] { return ::fsync(dir); });
+    const int cislo = errno;
+    ::close(dir);
+    // Some file systems cannot flush a folder (EINVAL); they keep a rename
+    // in order by themselves.
+    if (r != 0 && cislo != EINVAL && cislo != ENOTSUP) {
+      throw ChybaSouboru(name_, cislo, Krok::zapisNaDisk);
+    }
+  }
+
+ private:
+  PosixRecordFile file_;
+  std::string name_;
+  std::string temp_;
+  std::string target_;
+  bool renamed_ = false;
+};
+
+std::unique_ptr<Replacement> PosixRecordFile::replacement() {
+  const struct stat st = stat();
+  // Renaming over a device would replace the device itself.
+  if (!S_ISREG(st.st_mode)) {
+    throw ChybaSouboru(name_, ESPIPE);
+  }
+  // Through a symbolic link the file is replaced where it really lies, and
+  // the link stays.
+  char* resolved = ::realpath(path_.c_str(), nullptr);
+  if (resolved == nullptr) {
+    fail();
+  }
+  const std::string target = resolved;
+  std::free(resolved);
+
+  // A name the user recognises as ours beside the race file, should a kill
+  // leave it there: "zavod.dat.zorvely-Ab3xYz". A long name is shortened so
+  // that the new name still fits the file system.
+  const std::string folder = slozkaZ(target);
+  std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
+  if (base.size() > 200) {
+    base.resize(200);
+  }
+  std::string temp = folder + "/" + base + ".zorvely-XXXXXX";
+  const int fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
+  if (fd < 0) {
+    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  }
+  auto r = std::make_unique<PosixReplacement>(name_, temp, target, fd);
+  // The new file keeps the race file's owner and group where we may set
+  // them (changing them needs privileges), and always its permission bits,
+  // set last since a change of owner clears the set-id bits.
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  }
+  if (::fchmod(fd, st.st_mode & 07777) != 0) {
+    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  }
+  return r;
+}
+
+std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
+  const std::string folder = slozkaZ(path_);
+  int fd = opakuj([&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string temp = folder + "/.zorvely-XXXXXX";
+    fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
+    if (fd >= 0) {
+      ::unlink(temp.c_str());
+    }
+  }
+  if (fd < 0) {
+    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  }
+  return std::make_unique<PosixRecordFile>(name_, folder, fd);
+}
+
 std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = opakuj([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); });
   if (fd < 0) {
     throw ChybaSouboru(name, errno);
   }
-  auto file = std::make_unique<PosixRecordFile>(name, fd);
+  auto file = std::make_unique<PosixRecordFile>(name, name, fd);
   file->check();
   return file;
 }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<RecordFile> open(const std::string& name) override {
+  std::unique_ptr<RecordFile> open(const std::string& name, Pristup) override {
     return openWith(name, O_RDWR);
   }
 
@@ -168,6 +299,17 @@ class PosixFileSystem final : public FileSystem {
 };
 
 }  // namespace
+
+std::uint64_t RecordFile::count() {
+  return size() / kDelkaZaznamu;
+}
+
+void Replacement::commit() {
+  file().sync();
+  file().close();
+  rename();
+  syncFolder();
+}
 
 FileSystem& posixFileSystem() {
   static PosixFileSystem fs;

@@ -1,6 +1,8 @@
 #include "racelist/race_list.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -15,38 +17,75 @@ namespace {
 constexpr Vysledek kNeexistuje{Zprava::souborNeexistuje, false};
 constexpr Vysledek kVypsat{Zprava::zadna, true};
 
-Tzaznam ctiZaznam(RecordFile& f, std::uint64_t p) {
-  Tzaznam::Bajty b;
-  f.read(p, b);
-  return Tzaznam::zBajtu(b);
+// Writes one record at p. A write that fails part way would leave a record
+// made of two competitors, or a piece of one at the end, so vrat() puts the
+// old bytes back (as far as the disk lets it) before the failure goes on.
+template <class Vrat>
+void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat) {
+  try {
+    f.write(p, z.bajty());
+  } catch (const ChybaSouboru&) {
+    try {
+      vrat();
+    } catch (const ChybaSouboru&) {
+      // the first failure is the one the user must see
+    }
+    throw;
+  }
 }
 
-void zapisZaznam(RecordFile& f, std::uint64_t p, const Tzaznam& z) {
-  f.write(p, z.bajty());
+// Replaces record p by what zmen makes of it.
+template <class Zmen>
+void upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen) {
+  Tzaznam::Bajty stary;
+  f.read(p, stary);
+  Tzaznam z = Tzaznam::zBajtu(stary);
+  zmen(z);
+  zapisNeboVrat(f, p, z, [&] { f.write(p, stary); });
+}
+
+// The bytes of records i .. i + m - 1 of a batch buffer.
+std::span<std::uint8_t> zaznamy(std::vector<std::uint8_t>& davka, std::size_t i, std::size_t m) {
+  return std::span(davka).subspan(i * kDelkaZaznamu, m * kDelkaZaznamu);
 }
 
 bool platne(std::int64_t k, std::uint64_t n) {
   return k >= 1 && static_cast<std::uint64_t>(k) <= n;
 }
 
-// The points of the record whose bytes start at z.
-std::int32_t bodyZaznamu(const std::uint8_t* z) {
-  return Tzaznam::bodyZBajtu(std::span<const std::uint8_t, kDelkaZaznamu>(z, kDelkaZaznamu));
-}
+// The working file opened for a command on competitor k, with its count n
+// and the competitor's 0-based position p.
+struct Vybrany {
+  std::unique_ptr<RecordFile> f;
+  std::uint64_t n;
+  std::uint64_t p;
+};
 
-// The bytes of records i .. i + m - 1 of a run buffer.
-std::span<std::uint8_t> zaznamy(std::vector<std::uint8_t>& davka, std::size_t i, std::size_t m) {
-  return std::span(davka).subspan(i * kDelkaZaznamu, m * kDelkaZaznamu);
+// Opens the file and takes its count before testing k, so that a missing
+// file is reported even without a selection. When k is not valid the file
+// is closed again and nothing is returned.
+std::optional<Vybrany> otevriVybraneho(FileSystem& fs, const std::string& soubor, std::int64_t k) {
+  auto f = fs.open(soubor, Pristup::zapis);
+  const std::uint64_t n = f->count();
+  if (!platne(k, n)) {
+    f->close();
+    return std::nullopt;
+  }
+  return Vybrany{std::move(f), n, static_cast<std::uint64_t>(k - 1)};
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> Tseznam::novaDavka(std::uint64_t n) const {
-  return std::vector<std::uint8_t>(std::min<std::uint64_t>(n, davka_) * kDelkaZaznamu);
-}
-
-std::size_t Tseznam::delkaBehu(std::uint64_t p, std::uint64_t n) const {
-  return static_cast<std::size_t>(std::min<std::uint64_t>(davka_, n - p));
+void Tseznam::kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFile& c,
+                      std::uint64_t kam) const {
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(m, pamet_.zaznamuVDavce) * kDelkaZaznamu);
+  for (std::uint64_t i = 0; i < m;) {
+    const auto d = static_cast<std::size_t>(std::min<std::uint64_t>(pamet_.zaznamuVDavce, m - i));
+    const auto b = std::span(davka).first(d * kDelkaZaznamu);
+    z.read(od + i, b);
+    c.write(kam + i, b);
+    i += d;
+  }
 }
 
 std::string_view textZpravy(Zprava zprava) {
@@ -66,12 +105,12 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
   if (soubor_.empty()) {
     return Zprava::souborNeexistuje;
   }
-  auto f = fs_->open(soubor_);
+  auto f = fs_->open(soubor_, Pristup::cteni);
   const std::uint64_t n = f->count();
   poSecteni(n);
-  std::vector<std::uint8_t> davka = novaDavka(n);
+  std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, pamet_.zaznamuVDavce) * kDelkaZaznamu);
   for (std::uint64_t p = 0; p < n;) {
-    const std::size_t m = delkaBehu(p, n);
+    const auto m = static_cast<std::size_t>(std::min<std::uint64_t>(pamet_.zaznamuVDavce, n - p));
     // The lines of the records read before the file ended are still handed on.
     const std::size_t precteno = f->readUpTo(p, zaznamy(davka, 0, m));
     for (std::size_t i = 0; i < precteno; ++i) {
@@ -107,15 +146,8 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
     return;
   }
   auto cil = fs_->create(jmeno);
-  auto zdroj = fs_->open(predchozi);
-  const std::uint64_t n = zdroj->count();
-  std::vector<std::uint8_t> davka = novaDavka(n);
-  for (std::uint64_t p = 0; p < n;) {
-    const std::size_t m = delkaBehu(p, n);
-    zdroj->read(p, zaznamy(davka, 0, m));
-    cil->write(p, zaznamy(davka, 0, m));
-    p += m;
-  }
+  auto zdroj = fs_->open(predchozi, Pristup::cteni);
+  kopiruj(*zdroj, 0, zdroj->count(), *cil, 0);
   zdroj->close();
   cil->close();
 }
@@ -127,8 +159,9 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   Tzaznam z;
   z.jmeno.nastav(jmeno);
   z.prijmeni.nastav(prijmeni);
-  auto f = fs_->open(soubor_);
-  zapisZaznam(*f, f->count(), z);
+  auto f = fs_->open(soubor_, Pristup::zapis);
+  const std::uint64_t n = f->count();
+  zapisNeboVrat(*f, n, z, [&] { f->truncate(n); });
   f->close();
   zmeneno_ = true;
   return kVypsat;
@@ -138,19 +171,16 @@ Vysledek Tseznam::Prejmenovat(std::int64_t k, std::string_view jmeno, std::strin
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto f = fs_->open(soubor_);
-  const std::uint64_t n = f->count();
-  if (!platne(k, n)) {
-    f->close();
+  auto v = otevriVybraneho(*fs_, soubor_, k);
+  if (!v) {
     return {Zprava::vyberZavodnika, true};
   }
-  const std::uint64_t p = static_cast<std::uint64_t>(k - 1);
-  Tzaznam z = ctiZaznam(*f, p);
-  z.jmeno.nastav(jmeno);
-  z.prijmeni.nastav(prijmeni);
-  zapisZaznam(*f, p, z);
+  upravZaznam(*v->f, v->p, [&](Tzaznam& z) {
+    z.jmeno.nastav(jmeno);
+    z.prijmeni.nastav(prijmeni);
+  });
   zmeneno_ = true;
-  f->close();
+  v->f->close();
   return kVypsat;
 }
 
@@ -158,24 +188,25 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto f = fs_->open(soubor_);
-  const std::uint64_t n = f->count();
-  if (!platne(k, n)) {
-    f->close();
+  auto v = otevriVybraneho(*fs_, soubor_, k);
+  if (!v) {
     return {Zprava::vyberZavodnika, false};
   }
-  // The records behind k move one place forward, a run at a time in
-  // increasing order; after each run the file is as after moving its last
-  // record one by one.
-  std::vector<std::uint8_t> davka = novaDavka(n);
-  for (std::uint64_t p = static_cast<std::uint64_t>(k); p < n;) {
-    const std::size_t m = delkaBehu(p, n);
-    f->read(p, zaznamy(davka, 0, m));
-    f->write(p - 1, zaznamy(davka, 0, m));
-    p += m;
+  RecordFile& f = *v->f;
+  if (v->p + 1 == v->n) {
+    // The last competitor goes with one cut, which the file takes whole or
+    // not at all; bytes of an incomplete record behind it go too.
+    f.truncate(v->p);
+  } else {
+    // Moving the records behind k forward in place would leave a mix of old
+    // and new records if the program stopped part way; they go into a new
+    // file instead, which takes the race file's place in one step.
+    auto nahrada = f.replacement();
+    kopiruj(f, 0, v->p, nahrada->file(), 0);
+    kopiruj(f, v->p + 1, v->n - v->p - 1, nahrada->file(), v->p);
+    nahrada->commit();
   }
-  f->truncate(n - 1);
-  f->close();
+  f.close();
   zmeneno_ = true;
   return kVypsat;
 }
@@ -184,16 +215,12 @@ Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto f = fs_->open(soubor_);
-  if (!platne(k, f->count())) {
-    f->close();
+  auto v = otevriVybraneho(*fs_, soubor_, k);
+  if (!v) {
     return {Zprava::vyberZavodnika, true};
   }
-  const std::uint64_t p = static_cast<std::uint64_t>(k - 1);
-  Tzaznam z = ctiZaznam(*f, p);
-  z.body = prevedBody(body);
-  zapisZaznam(*f, p, z);
-  f->close();
+  upravZaznam(*v->f, v->p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  v->f->close();
   zmeneno_ = true;
   return kVypsat;
 }
@@ -201,46 +228,20 @@ Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
 Vysledek Tseznam::Seradit() {
   // No test for a missing working file here: opening "" fails and is reported
   // like any other failed opening.
-  auto f = fs_->open(soubor_);
-  const std::uint64_t n = f->count();
-  // Each pass compares every neighbouring pair in increasing order and lets
-  // the lesser points go behind; a pass runs through the file a run of
-  // records at a time. Runs overlap by one record, the one that carries on
-  // into the next comparison, and each run that changed is written back
-  // whole: the file then always holds every competitor once, as after the
-  // pair by pair exchanges up to the run's end.
-  std::vector<std::uint8_t> davka = novaDavka(n);
-  bool vymena = n >= 2;
-  while (vymena) {
-    vymena = false;
-    for (std::uint64_t p = 0;;) {
-      const std::size_t m = delkaBehu(p, n);
-      if (p == 0) {
-        f->read(0, zaznamy(davka, 0, m));
-      } else {
-        f->read(p + 1, zaznamy(davka, 1, m - 1));  // record p is already at the front
-      }
-      bool vymenaVBehu = false;
-      for (std::size_t i = 0; i + 1 < m; ++i) {
-        std::uint8_t* a = davka.data() + i * kDelkaZaznamu;
-        std::uint8_t* b = a + kDelkaZaznamu;
-        if (bodyZaznamu(a) < bodyZaznamu(b)) {
-          std::swap_ranges(a, b, b);
-          vymenaVBehu = true;
-        }
-      }
-      // A run without an exchange holds what the file holds: its carried
-      // record was written with the run before.
-      if (vymenaVBehu) {
-        f->write(p, zaznamy(davka, 0, m));
-        vymena = true;
-      }
-      if (p + m >= n) {
-        break;
-      }
-      std::copy_n(davka.data() + (m - 1) * kDelkaZaznamu, kDelkaZaznamu, davka.data());
-      p += m - 1;
+  auto f = fs_->open(soubor_, Pristup::zapis);
+  const std::uint64_t velikost = f->size();
+  const std::uint64_t n = velikost / kDelkaZaznamu;
+  // The ranked list is written beside the race file and renamed over it, so
+  // the file holds either the old order or the new one, never a mix. A file
+  // already in order stays untouched.
+  if (auto nahrada = seradZaznamy(*f, n, pamet_)) {
+    // The bytes of an incomplete last record stay at the end.
+    std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
+    if (!zbytek.empty()) {
+      f->read(n, zbytek);
+      nahrada->file().write(n, zbytek);
     }
+    nahrada->commit();
   }
   f->close();
   zmeneno_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "racelist/ranking.h"
 #include "racelist/record_file.h"
 
 namespace zorvely {
@@ -31,15 +33,15 @@ struct Vysledek {
 // a bad points text ChybaPrevodu; what was written before a failure stays.
 class Tseznam {
  public:
-  // Commands that go through consecutive records move them in runs of at
-  // most this many (64 KiB), so memory stays bounded whatever the file's size.
-  static constexpr std::size_t kZaznamuVDavce = 65536 / 48;
-
   // The file "Nový" makes or empties, in the current folder.
   static constexpr const char* kNovySoubor = "novy.dat";
 
-  explicit Tseznam(FileSystem& fs = posixFileSystem(), std::size_t zaznamuVDavce = kZaznamuVDavce)
-      : fs_(&fs), davka_(zaznamuVDavce < 2 ? 2 : zaznamuVDavce) {}
+  // Commands that go through consecutive records move them in batches, and
+  // the ranking sorts in bounded runs, so memory stays bounded whatever the
+  // file's size.
+  explicit Tseznam(FileSystem& fs = posixFileSystem(), Pamet pamet = {}) : fs_(&fs), pamet_(pamet) {
+    pamet_.zaznamuVDavce = std::max<std::size_t>(pamet_.zaznamuVDavce, 1);
+  }
 
   // The working file's name as set; empty when there is none.
   const std::string& soubor() const { return soubor_; }
@@ -62,6 +64,8 @@ class Tseznam {
   void UlozitJako(const std::string& jmeno);
 
   // The competitor edits; k is the 1-based competitor number, 0 for none.
+  // Odebrat, like Seradit, changes the file all at once or not at all: the
+  // result is written beside it and renamed over it.
   Vysledek Pridat(std::string_view jmeno, std::string_view prijmeni);
   Vysledek Prejmenovat(std::int64_t k, std::string_view jmeno, std::string_view prijmeni);
   Vysledek Odebrat(std::int64_t k);
@@ -71,13 +75,13 @@ class Tseznam {
   Vysledek Seradit();
 
  private:
-  // A buffer for the runs through n records, and the length of the run from
-  // record p on.
-  std::vector<std::uint8_t> novaDavka(std::uint64_t n) const;
-  std::size_t delkaBehu(std::uint64_t p, std::uint64_t n) const;
+  // Copies m records from record od of z to record kam of c, a batch at a
+  // time.
+  void kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFile& c,
+               std::uint64_t kam) const;
 
   FileSystem* fs_;  // not owned; a pointer keeps the list assignable
-  std::size_t davka_;
+  Pamet pamet_;
   std::string soubor_;
   bool zmeneno_ = false;
 };

@@ -1,12 +1,15 @@
 // Every command is run with its 1st record-level operation failing, then its
-// 2nd, and so on until it completes; after each run the file, the race list's
-// state and what the caller was told are checked against what a failure at
-// that point may leave.
+// 2nd, and so on until it completes, once with operations failing whole and
+// once with writes landing in part; after each run the file, the folder, the
+// race list's state and what the caller was told are checked against what a
+// failure at that point may leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -18,49 +21,73 @@ namespace {
 
 using test::Bytes;
 using test::bytesOf;
+using test::Fault;
 using test::operator+;
 using test::readFile;
 using test::writeFile;
 using test::zaznam;
 
-// Run with runs of 2 and 3 records too, so that the commands that go through
-// consecutive records fail between and inside their runs in small files.
-class FaultInjection : public ::testing::TestWithParam<std::size_t> {
+// How the commands move records: small batches and sort runs make small
+// files fail between and inside them, and several merge passes.
+struct Sizes {
+  const char* name;
+  Pamet pamet;
+};
+
+void PrintTo(const Sizes& sizes, std::ostream* os) {
+  *os << sizes.name;
+}
+
+class FaultInjection : public ::testing::TestWithParam<Sizes> {
  protected:
   // Runs prepare() with no faults, then command() failing at each point in
-  // turn; checkFailure(operation) judges the state after a failure. Returns
-  // after the first run in which no fault was hit, for the caller to check the
-  // completed command.
+  // turn, for each kind of fault; checkFailure(operation) judges the state
+  // after a failure. Returns after the first run in which no fault was hit,
+  // for the caller to check the completed command.
   void atEveryFailurePoint(const std::function<void()>& prepare,
                            const std::function<void()>& command,
                            const std::function<void(const std::string& operation)>& checkFailure) {
-    for (int n = 1;; ++n) {
-      faulty.failAt(0);
-      s = Tseznam(faulty, GetParam());
-      prepare();
-      faulty.failAt(n);
-      bool threw = false;
-      try {
-        command();
-      } catch (const ChybaSouboru& e) {
-        threw = true;
-        EXPECT_EQ(e.cislo(), EIO);
-      }
-      EXPECT_EQ(faulty.openFiles(), 0) << "an opening outlived the command";
-      EXPECT_EQ(threw, faulty.failed().has_value()) << "at operation " << n;
-      if (!faulty.failed()) {
-        EXPECT_GT(n, 1);
-        return;
-      }
-      SCOPED_TRACE("failure at operation " + std::to_string(n) + ", " + *faulty.failed());
-      checkFailure(*faulty.failed());
-      if (::testing::Test::HasFailure()) {
-        return;
+    for (const Fault fault : {Fault::whole, Fault::shortWrite}) {
+      SCOPED_TRACE(fault == Fault::whole ? "whole failures" : "short writes");
+      for (int n = 1;; ++n) {
+        faulty.failAt(0);
+        s = Tseznam(faulty, GetParam().pamet);
+        prepare();
+        const std::set<std::string> before = folder();
+        faulty.failAt(n, fault);
+        bool threw = false;
+        try {
+          command();
+        } catch (const ChybaSouboru& e) {
+          threw = true;
+          EXPECT_EQ(e.cislo(), *faulty.failed() == "short write" ? ENOSPC : EIO);
+        }
+        EXPECT_EQ(faulty.openFiles(), 0) << "an opening outlived the command";
+        EXPECT_EQ(threw, faulty.failed().has_value()) << "at operation " << n;
+        if (!faulty.failed()) {
+          EXPECT_GT(n, 1);
+          break;
+        }
+        SCOPED_TRACE("failure at operation " + std::to_string(n) + ", " + *faulty.failed());
+        EXPECT_EQ(folder(), before) << "a file was left behind";
+        checkFailure(*faulty.failed());
+        if (::testing::Test::HasFailure()) {
+          return;
+        }
       }
     }
   }
 
   std::string path(const char* name) const { return dir / name; }
+
+  // The names in the test's folder.
+  std::set<std::string> folder() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.insert(entry.path().filename());
+    }
+    return names;
+  }
 
   test::TempDir dir;
   test::CurrentDir here{dir.path()};
@@ -91,7 +118,7 @@ TEST_P(FaultInjection, Radky) {
                 [&](const std::string& line) { lines.push_back(line); });
       },
       [&](const std::string& op) {
-        EXPECT_EQ(counted, op != "open" && op != "count");
+        EXPECT_EQ(counted, op != "open" && op != "size");
         EXPECT_TRUE(std::equal(lines.begin(), lines.end(), all.begin()));
         if (op == "close") {
           EXPECT_EQ(lines, all);
@@ -138,8 +165,7 @@ TEST_P(FaultInjection, UlozitJako) {
         if (op == "create") {
           EXPECT_EQ(copy, old);
         } else {
-          // the records copied before the failure, and nothing else
-          EXPECT_EQ(copy.size() % kDelkaZaznamu, 0u);
+          // the bytes copied before the failure, and nothing else
           EXPECT_TRUE(copy.size() <= source.size() &&
                       std::equal(copy.begin(), copy.end(), source.begin()));
         }
@@ -147,115 +173,89 @@ TEST_P(FaultInjection, UlozitJako) {
   EXPECT_EQ(readFile(path("kopie.dat")), readFile(path("z.dat")));
 }
 
-// The edits of one record: a failure leaves the file as it was, or complete
-// when only the closing failed, after which zmeneno is as zmenenoAfterWrite says.
-void checkAllOrNothing(const std::string& op, const Bytes& file, const Bytes& before,
-                       const Bytes& after, bool zmeneno, bool zmenenoAfterWrite) {
-  EXPECT_EQ(file, op == "close" ? after : before);
-  EXPECT_EQ(zmeneno, op == "close" && zmenenoAfterWrite);
+// The edits of one record: a failure leaves the file as it was, a write that
+// landed in part included, or complete when only the closing failed.
+TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    Bytes after;
+    bool zmenenoWhenClosingFails;  // zmeneno is set before the closing
+  } cases[] = {
+      {"Pridat", [](Tseznam& s) { s.Pridat("Eva", "Malá"); },
+       kFour + bytesOf({zaznam("Eva", "Malá", 0)}), false},
+      {"Prejmenovat", [](Tseznam& s) { s.Prejmenovat(2, "Eva", "Malá"); },
+       bytesOf({kA, zaznam("Eva", "Malá", 9), kC, kD}), true},
+      {"Bodovat", [](Tseznam& s) { s.Bodovat(3, "-12"); },
+       bytesOf({kA, kB, zaznam("Cyril", "Dvořák", -12), kD}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
+                        [&] { c.command(s); },
+                        [&](const std::string& op) {
+                          EXPECT_EQ(readFile(path("z.dat")), op == "close" ? c.after : kFour);
+                          EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
+                        });
+    EXPECT_EQ(readFile(path("z.dat")), c.after);
+    EXPECT_TRUE(s.zmeneno());
+  }
 }
 
-TEST_P(FaultInjection, Pridat) {
-  const Bytes after = kFour + bytesOf({zaznam("Eva", "Malá", 0)});
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
-                      [&] { s.Pridat("Eva", "Malá"); },
-                      [&](const std::string& op) {
-                        checkAllOrNothing(op, readFile(path("z.dat")), kFour, after, s.zmeneno(),
-                                          false);
-                      });
-  EXPECT_EQ(readFile(path("z.dat")), after);
-  EXPECT_TRUE(s.zmeneno());
-}
-
-TEST_P(FaultInjection, Prejmenovat) {
-  const Bytes after = bytesOf({kA, zaznam("Eva", "Malá", 9), kC, kD});
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
-                      [&] { s.Prejmenovat(2, "Eva", "Malá"); },
-                      [&](const std::string& op) {
-                        // zmeneno is set before the closing
-                        checkAllOrNothing(op, readFile(path("z.dat")), kFour, after, s.zmeneno(),
-                                          true);
-                      });
-  EXPECT_EQ(readFile(path("z.dat")), after);
-}
-
-TEST_P(FaultInjection, Bodovat) {
-  const Bytes after = bytesOf({kA, kB, zaznam("Cyril", "Dvořák", -12), kD});
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
-                      [&] { s.Bodovat(3, "-12"); },
-                      [&](const std::string& op) {
-                        checkAllOrNothing(op, readFile(path("z.dat")), kFour, after, s.zmeneno(),
-                                          false);
-                      });
-  EXPECT_EQ(readFile(path("z.dat")), after);
+// A command that rewrites the file leaves it as it was or complete, whatever
+// step fails; zmeneno changes only with success.
+void checkBeforeOrAfter(const Bytes& file, const Bytes& before, const Bytes& after, bool zmeneno) {
+  EXPECT_TRUE(file == before || file == after) << ::testing::PrintToString(file);
+  EXPECT_FALSE(zmeneno);
 }
 
 TEST_P(FaultInjection, Odebrat) {
   const Bytes stray{1, 2, 3};
   const Bytes before = kFour + stray;
-  // Deleting competitor 2: the file may stand at its old length with records
-  // 3..m moved one place forward (record m then standing twice), or complete.
-  std::vector<Bytes> allowed = {before};
-  std::vector<Tzaznam> moving = {kA, kB, kC, kD};
-  for (std::size_t m = 2; m < 4; ++m) {
-    moving[m - 1] = moving[m];
-    allowed.push_back(bytesOf(moving) + stray);
+  for (const auto& [k, after] :
+       {std::pair{2, bytesOf({kA, kC, kD})},  // through a new file
+        std::pair{1, bytesOf({kB, kC, kD})}, std::pair{4, bytesOf({kA, kB, kC})}}) {  // a plain cut
+    SCOPED_TRACE("competitor " + std::to_string(k));
+    atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
+                        [&] { s.Odebrat(k); },
+                        [&](const std::string&) {
+                          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+                        });
+    EXPECT_EQ(readFile(path("z.dat")), after);
+    EXPECT_TRUE(s.zmeneno());
   }
-  const Bytes after = bytesOf({kA, kC, kD});
+}
+
+TEST_P(FaultInjection, Seradit) {
+  std::vector<Tzaznam> records = {kC,
+                                  kA,
+                                  kB,
+                                  kD,
+                                  zaznam("Ema", "", 4),
+                                  zaznam("Filip", "", 12),
+                                  zaznam("Gita", "", -1),
+                                  zaznam("Hana", "", 4)};
+  const Bytes stray{7, 7};
+  const Bytes before = bytesOf(records) + stray;
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
+  const Bytes after = bytesOf(records) + stray;
   atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                      [&] { s.Odebrat(2); },
-                      [&](const std::string& op) {
-                        const Bytes file = readFile(path("z.dat"));
-                        if (op == "close") {
-                          EXPECT_EQ(file, after);
-                        } else {
-                          EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end())
-                              << ::testing::PrintToString(file);
-                        }
-                        EXPECT_FALSE(s.zmeneno());
+                      [&] { s.Seradit(); },
+                      [&](const std::string&) {
+                        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
                       });
   EXPECT_EQ(readFile(path("z.dat")), after);
-  EXPECT_TRUE(s.zmeneno());
 }
 
-// Every state the pair by pair exchange sort passes through: the file after
-// each pair is written back.
-std::vector<Bytes> exchangeStates(std::vector<Tzaznam> records, const Bytes& stray) {
-  std::vector<Bytes> states = {bytesOf(records) + stray};
-  for (bool exchanged = records.size() >= 2; exchanged;) {
-    exchanged = false;
-    for (std::size_t p = 0; p + 1 < records.size(); ++p) {
-      if (records[p].body < records[p + 1].body) {
-        std::swap(records[p], records[p + 1]);
-        exchanged = true;
-      }
-      states.push_back(bytesOf(records) + stray);
-    }
-  }
-  return states;
-}
+const Sizes kSizes[] = {
+    {"batch2run3merge2", {.zaznamuVDavce = 2, .zaznamuVBehu = 3, .behuNaSliti = 2}},
+    {"batch3run4merge3", {.zaznamuVDavce = 3, .zaznamuVBehu = 4, .behuNaSliti = 3}},
+    {"default", {}},
+};
 
-TEST_P(FaultInjection, SeraditLeavesOnlyStatesOfTheExchangeSort) {
-  const std::vector<Tzaznam> records = {
-      kC, kA, kB, kD, zaznam("Ema", "", 4), zaznam("Filip", "", 12)};
-  const Bytes stray{7, 7};
-  const std::vector<Bytes> allowed = exchangeStates(records, stray);
-  atEveryFailurePoint(
-      [&] { writeFile(path("z.dat"), bytesOf(records) + stray), s.Otevrit(path("z.dat")); },
-      [&] { s.Seradit(); },
-      [&](const std::string&) {
-        const Bytes file = readFile(path("z.dat"));
-        EXPECT_NE(std::find(allowed.begin(), allowed.end(), file), allowed.end());
-        EXPECT_FALSE(s.zmeneno());
-      });
-  EXPECT_EQ(readFile(path("z.dat")), allowed.back());
-  EXPECT_EQ(readFile(path("z.dat")),
-            bytesOf({zaznam("Filip", "", 12), kB, kD, zaznam("Ema", "", 4), kA, kC}) + stray);
-}
-
-INSTANTIATE_TEST_SUITE_P(Runs, FaultInjection,
-                         ::testing::Values(std::size_t{2}, std::size_t{3},
-                                           Tseznam::kZaznamuVDavce));
+INSTANTIATE_TEST_SUITE_P(Sizes, FaultInjection, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorvely

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <random>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -151,6 +153,49 @@ TEST_F(HostileFiles, AHugeFileIsListedWithoutLoadingIt) {
   struct stat st;
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(static_cast<std::uint64_t>(st.st_size), (records + 1) * 48);
+}
+
+TEST_F(HostileFiles, RankingAFileLargerThanItsMemoryStaysWithinIt) {
+  // 19 MB of records, several sort runs, written and checked a block at a
+  // time so that the test itself stays small.
+  constexpr int kRecords = 400'000;
+  constexpr int kBlock = 10'000;
+  const std::string name = dir / "velky.dat";
+  std::mt19937 random(7);
+  {
+    std::ofstream out(name, std::ios::binary);
+    for (int i = 0; i < kRecords; i += kBlock) {
+      std::vector<Tzaznam> block;
+      for (int j = i; j < i + kBlock; ++j) {
+        block.push_back(zaznam(std::to_string(j), "", static_cast<int>(random() % 50) - 25));
+      }
+      const Bytes bytes = bytesOf(block);
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  s.Otevrit(name);
+  const long before = peakKiB();
+  s.Seradit();
+  EXPECT_LT(peakKiB() - before, 16 * 1024) << "ranking grew the process by more than 16 MiB";
+
+  // Most points first, equal points in their former order, nobody lost.
+  std::ifstream in(name, std::ios::binary);
+  std::vector<bool> seen(kRecords);
+  std::pair<std::int32_t, int> previous{INT32_MAX, -1};
+  Tzaznam::Bajty b;
+  int count = 0;
+  while (in.read(reinterpret_cast<char*>(b.data()), b.size())) {
+    const Tzaznam z = Tzaznam::zBajtu(b);
+    const int index = std::stoi(z.jmeno.text());
+    ASSERT_TRUE(z.body < previous.first || (z.body == previous.first && index > previous.second))
+        << "record " << count;
+    ASSERT_FALSE(seen[index]);
+    seen[index] = true;
+    previous = {z.body, index};
+    ++count;
+  }
+  EXPECT_EQ(count, kRecords);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // Failures that come from the operating system itself, not from injection.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <set>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -79,6 +85,136 @@ TEST(OsFailure, ReadingPastTheEnd) {
   EXPECT_EQ(lines, std::vector<std::string>{"1. A  1"});
 }
 
+// The names in a folder.
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
+// Runs check in a child process without root's privileges, which would let
+// it past every permission; returns its exit code. Fails the test when the
+// child cannot give them up.
+int asUnprivileged(const std::function<bool()>& check) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(10);
+    }
+    if (::geteuid() == 0) {
+      ::_exit(11);
+    }
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop to an unprivileged user";
+  EXPECT_NE(WEXITSTATUS(status), 11) << "still root after dropping privileges";
+  return WEXITSTATUS(status);
+}
+
+const std::vector<Tzaznam> kUnranked = {zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 9),
+                                        zaznam("Petr", "Žák", 5)};
+
+TEST(OsFailure, AFolderThatTakesNoNewFileLeavesTheFileAsItWas) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const Bytes before = bytesOf(kUnranked);
+  test::writeFile(name, before);
+  // The file may be written, its folder takes no new file.
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
+  const int exitCode = asUnprivileged([&] {
+    Tseznam s;
+    s.Otevrit(name);
+    int refused = 0;
+    for (const auto& command : {std::function<void()>([&] { s.Seradit(); }),
+                                std::function<void()>([&] { s.Odebrat(1); })}) {
+      try {
+        command();
+      } catch (const ChybaSouboru& e) {
+        refused += e.cislo() == EACCES &&
+                   e.what() ==
+                       "Ve složce souboru nelze vytvořit nový soubor (Přístup odepřen), "
+                       "soubor zůstal beze změny: " +
+                           name;
+      }
+    }
+    return refused == 2 && !s.zmeneno();
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(exitCode, 0) << "ranking or deletion was not refused with the Czech error";
+  EXPECT_EQ(test::readFile(name), before);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
+}
+
+TEST(OsFailure, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkStays) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "data");
+  test::writeFile(dir / "data/z.dat", bytesOf(kUnranked));
+  ASSERT_EQ(::symlink("data/z.dat", (dir / "odkaz.dat").c_str()), 0);
+  Tseznam s;
+  s.Otevrit(dir / "odkaz.dat");
+  s.Seradit();
+  s.Odebrat(1);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "odkaz.dat"));
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "odkaz.dat"), "data/z.dat");
+  EXPECT_EQ(test::readFile(dir / "data/z.dat"), bytesOf({kUnranked[2], kUnranked[0]}));
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"data", "odkaz.dat"}));
+  EXPECT_EQ(namesIn(dir / "data"), std::set<std::string>{"z.dat"});
+}
+
+TEST(OsFailure, ReplacingKeepsThePermissionBits) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, bytesOf(kUnranked));
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  Tseznam s;
+  s.Otevrit(name);
+  s.Seradit();
+  struct stat st;
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  }
+  test::TempDir dir;
+  if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{dir.path()};
+
+  // 150 KiB of competitors: a second copy does not fit.
+  std::vector<Tzaznam> records;
+  for (int i = 0; i < 3200; ++i) {
+    records.push_back(zaznam("J" + std::to_string(i), "", i));
+  }
+  const std::string name = dir / "z.dat";
+  const Bytes before = bytesOf(records);
+  test::writeFile(name, before);
+  Tseznam s;
+  s.Otevrit(name);
+  for (const auto& command : {std::function<void()>([&] { s.Seradit(); }),
+                              std::function<void()>([&] { s.Odebrat(1); })}) {
+    const ChybaSouboru e = fileErrorOf(command);
+    EXPECT_EQ(e.cislo(), ENOSPC);
+    EXPECT_EQ(e.what(), "Disk je plný: " + name);
+    EXPECT_EQ(test::readFile(name), before);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
+    EXPECT_FALSE(s.zmeneno());
+  }
+}
+
 TEST(OsFailure, ReadOnlyFileCannotBeOpenedAtAll) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";
@@ -87,16 +223,7 @@ TEST(OsFailure, ReadOnlyFileCannotBeOpenedAtAll) {
   ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
 
-  // Root opens anything, so the check runs in a child that drops to nobody.
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(10);
-    }
-    if (::geteuid() == 0) {
-      ::_exit(11);
-    }
+  const int exitCode = asUnprivileged([&] {
     Tseznam s;
     s.Otevrit(name);
     int failures = 0;
@@ -110,14 +237,9 @@ TEST(OsFailure, ReadOnlyFileCannotBeOpenedAtAll) {
     } catch (const ChybaSouboru& e) {
       failures += e.cislo() == EACCES;
     }
-    ::_exit(failures == 2 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_NE(WEXITSTATUS(status), 10) << "could not drop to an unprivileged user";
-  ASSERT_NE(WEXITSTATUS(status), 11) << "still root after dropping privileges";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "a read-only file was opened, or not with EACCES";
+    return failures == 2;
+  });
+  EXPECT_EQ(exitCode, 0) << "a read-only file was opened, or not with EACCES";
   EXPECT_EQ(test::readFile(name), before);
 }
 

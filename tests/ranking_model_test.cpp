@@ -10,8 +10,18 @@
 namespace zorvely {
 namespace {
 
-// Runs of 2, 3 and 7 records put many run boundaries into small files.
-class RankingModel : public ::testing::TestWithParam<std::size_t> {};
+// Small batches and sort runs put many run boundaries and several merge
+// passes into small files.
+struct Sizes {
+  const char* name;
+  Pamet pamet;
+};
+
+void PrintTo(const Sizes& sizes, std::ostream* os) {
+  *os << sizes.name;
+}
+
+class RankingModel : public ::testing::TestWithParam<Sizes> {};
 
 TEST_P(RankingModel, EqualsAStableSortByPointsDescending) {
   test::TempDir dir;
@@ -31,16 +41,22 @@ TEST_P(RankingModel, EqualsAStableSortByPointsDescending) {
 
     std::stable_sort(records.begin(), records.end(),
                      [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
-    Tseznam s(posixFileSystem(), GetParam());
+    Tseznam s(posixFileSystem(), GetParam().pamet);
     s.Otevrit(name);
     s.Seradit();
     ASSERT_EQ(test::readFile(name), test::bytesOf(records)) << "round " << round << ", n " << n;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RankingModel,
-                         ::testing::Values(std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                           Tseznam::kZaznamuVDavce));
+const Sizes kSizes[] = {
+    {"batch2run2merge2", {.zaznamuVDavce = 2, .zaznamuVBehu = 2, .behuNaSliti = 2}},
+    {"batch3run5merge3", {.zaznamuVDavce = 3, .zaznamuVBehu = 5, .behuNaSliti = 3}},
+    {"batch7run16merge64", {.zaznamuVDavce = 7, .zaznamuVBehu = 16, .behuNaSliti = 64}},
+    {"default", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RankingModel, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zorvely

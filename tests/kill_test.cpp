@@ -1,0 +1,160 @@
+// A child process runs a command on a large race file and is killed with
+// SIGKILL at random moments, as a desktop's "force quit" would. Every time
+// the file must hold exactly its old bytes or exactly the command's result,
+// and nothing but our own leftover may lie beside it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "racelist/race_list.h"
+#include "tests/temp_dir.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using Clock = std::chrono::steady_clock;
+
+// Records in reverse order of points, with ties, so that ranking moves
+// nearly every record; more of them than one sort run holds.
+std::vector<Tzaznam> reversed(int n) {
+  std::vector<Tzaznam> records;
+  for (int i = 0; i < n; ++i) {
+    records.push_back(test::zaznam("J" + std::to_string(i), "P" + std::to_string(i), i / 3));
+  }
+  return records;
+}
+
+// The outcome of one run of the command in a child.
+struct ChildRun {
+  bool finished;             // the command completed before the kill
+  Clock::duration duration;  // from the command's start to the kill or its end
+};
+
+// Runs command in a child on the file `name` and kills it `after` the
+// command starts (never, when after is negative).
+ChildRun runInChild(const std::string& name, const std::function<void(Tseznam&)>& command,
+                    Clock::duration after) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    ADD_FAILURE() << "pipe";
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    Tseznam s;
+    s.Otevrit(name);
+    char mark = 's';
+    [[maybe_unused]] ssize_t ignored = ::write(pipeFds[1], &mark, 1);
+    try {
+      command(s);
+    } catch (...) {
+      ::_exit(2);
+    }
+    mark = 'd';
+    ignored = ::write(pipeFds[1], &mark, 1);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  char mark = 0;
+  EXPECT_EQ(::read(pipeFds[0], &mark, 1), 1);
+  const auto start = Clock::now();
+  if (after >= Clock::duration::zero()) {
+    std::this_thread::sleep_for(after);
+    ::kill(pid, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const auto duration = Clock::now() - start;
+  const bool finished = ::read(pipeFds[0], &mark, 1) == 1 && mark == 'd';
+  ::close(pipeFds[0]);
+  if (after < Clock::duration::zero()) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the command failed";
+  }
+  return {finished, duration};
+}
+
+struct Command {
+  const char* name;
+  std::function<void(Tseznam&)> run;
+  std::function<std::vector<Tzaznam>(std::vector<Tzaznam>)> result;
+};
+
+class Kill : public ::testing::TestWithParam<Command> {};
+
+void PrintTo(const Command& c, std::ostream* os) {
+  *os << c.name;
+}
+
+TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::vector<Tzaznam> records = reversed(100000);
+  const Bytes before = test::bytesOf(records);
+  const Bytes after = test::bytesOf(GetParam().result(records));
+
+  // How long the command takes here, so that the kills land within it.
+  test::writeFile(name, before);
+  const ChildRun whole = runInChild(name, GetParam().run, Clock::duration(-1));
+  ASSERT_TRUE(whole.finished);
+  ASSERT_EQ(test::readFile(name), after);
+
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<Clock::rep> moment(0, whole.duration.count() * 11 / 10);
+  int during = 0;
+  int attempts = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (during < 50 && attempts < 500 && Clock::now() < deadline) {
+    ++attempts;
+    test::writeFile(name, before);
+    const ChildRun run = runInChild(name, GetParam().run, Clock::duration(moment(random)));
+    during += !run.finished;
+    const Bytes file = test::readFile(name);
+    ASSERT_TRUE(file == before || file == after)
+        << "attempt " << attempts << ": " << file.size() << " bytes, neither before nor after";
+    // A kill may leave our new file beside the race file, under a name that
+    // says whose it is; nothing else.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string leftover = entry.path().filename();
+      if (leftover != "z.dat") {
+        ASSERT_EQ(leftover.rfind("z.dat.zorvely-", 0), 0u) << leftover;
+        std::filesystem::remove(entry.path());
+      }
+    }
+  }
+  std::cout << GetParam().name << ": " << during << " of " << attempts
+            << " kills during the command, which takes "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(whole.duration).count()
+            << " ms\n";
+  EXPECT_GE(during, 50) << "kills that landed during the command, of " << attempts;
+}
+
+const Command kCommands[] = {
+    {"Seradit", [](Tseznam& s) { s.Seradit(); },
+     [](std::vector<Tzaznam> r) {
+       std::stable_sort(r.begin(), r.end(),
+                        [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
+       return r;
+     }},
+    {"OdebratFirst", [](Tseznam& s) { s.Odebrat(1); },
+     [](std::vector<Tzaznam> r) {
+       r.erase(r.begin());
+       return r;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, Kill, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zorvely
