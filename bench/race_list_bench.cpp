@@ -1,6 +1,8 @@
 // Every race-list command beside its limits, in one run: "limit" is a bare
-// loop of POSIX calls doing the I/O of the command's steps one record (for
-// ranking one pair) at a time, "copy" a plain copy of the file's bytes.
+// loop of POSIX calls doing the I/O of the command's steps one record at a
+// time, for ranking the whole file sorted in memory by std::stable_sort and
+// written back, and "copy" a plain copy of the file's bytes; each flushed to
+// the disk where the command flushes.
 //   race_list_bench            the full table (a few minutes)
 //   race_list_bench --tiny     tiny sizes, each benchmark once (a smoke test)
 #include <benchmark/benchmark.h>
@@ -26,7 +28,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t R = kDelkaZaznamu;
 
-enum class Poradi { nahodne, serazene, obracene };
+// Random points from a small range, so that ties are common, or points
+// rising through the file, the reverse of the ranked order.
+enum class Poradi { nahodne, obracene };
 
 std::string folder() {
   static const std::string path = [] {
@@ -46,18 +50,19 @@ Bytes records(std::size_t n, Poradi poradi) {
     Tzaznam z;
     z.jmeno.nastav("Jméno" + std::to_string(i));
     z.prijmeni.nastav("Příjmení");
-    z.body = poradi == Poradi::nahodne    ? static_cast<std::int32_t>(random() % 100)
-             : poradi == Poradi::serazene ? static_cast<std::int32_t>(n - i)
-                                          : static_cast<std::int32_t>(i);
+    z.body = poradi == Poradi::nahodne ? static_cast<std::int32_t>(random() % 100)
+                                       : static_cast<std::int32_t>(i);
     const auto b = z.bajty();
     out.insert(out.end(), b.begin(), b.end());
   }
   return out;
 }
 
+// Writes the file and flushes it, so that no measured flush pays for it.
 void put(const std::string& name, const Bytes& bytes) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      ::fsync(fd) != 0) {
     std::abort();
   }
   ::close(fd);
@@ -90,6 +95,21 @@ std::int32_t bodyAt(const std::uint8_t* z) {
   for (int i = 3; i >= 0; --i)
     u = u << 8 | z[44 + i];
   return static_cast<std::int32_t>(u);
+}
+
+// A plain copy of a file in 64 KiB blocks, flushed to the disk.
+void copyFile(const std::string& from, const std::string& to) {
+  std::vector<std::uint8_t> buffer(65536);
+  const int in = openRw(from);
+  const int out = openRw(to, O_CREAT | O_TRUNC);
+  for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
+    if (::write(out, buffer.data(), static_cast<std::size_t>(got)) != got)
+      std::abort();
+  }
+  if (::fsync(out) != 0)
+    std::abort();
+  ::close(in);
+  ::close(out);
 }
 
 // A file of n records for one benchmark, with its original bytes to restore.
@@ -145,22 +165,6 @@ void registerCommands(std::size_t n, int reps) {
           for (std::uint64_t p = 0; p < count; ++p)
             preadAll(fd, z, R, p * R);
           ::close(fd);
-        }
-      },
-      reps);
-  add(
-      "copy/copy" + size,
-      [file, other](benchmark::State& state) {
-        std::vector<std::uint8_t> buffer(65536);
-        for (auto _ : state) {
-          const int from = openRw(file->path);
-          const int to = openRw(other, O_CREAT | O_TRUNC);
-          for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
-            if (::write(to, buffer.data(), static_cast<std::size_t>(got)) != got)
-              std::abort();
-          }
-          ::close(from);
-          ::close(to);
         }
       },
       reps);
@@ -236,21 +240,13 @@ void registerCommands(std::size_t n, int reps) {
         }
       },
       reps);
+  // Deletion writes the other records into a new file and flushes it: a
+  // plain copy of the file, flushed, is its limit.
   add(
       "delete first/limit" + size,
-      [file](benchmark::State& state) {
-        std::uint8_t z[R];
+      [file, other](benchmark::State& state) {
         for (auto _ : state) {
-          const int fd = openRw(file->path);
-          const std::uint64_t count = countOf(fd);
-          for (std::uint64_t p = 1; p < count; ++p) {
-            preadAll(fd, z, R, p * R);
-            pwriteAll(fd, z, R, (p - 1) * R);
-          }
-          if (::ftruncate(fd, static_cast<off_t>((count - 1) * R)) != 0)
-            std::abort();
-          ::close(fd);
-          file->restore(state);
+          copyFile(file->path, other);
         }
       },
       reps);
@@ -284,30 +280,28 @@ void registerCommands(std::size_t n, int reps) {
       reps);
 }
 
-// The exchange sort with one 96-byte read and write per pair.
-void rankPairByPair(const std::string& path) {
+// The limit of ranking: the whole file read, its records sorted by
+// std::stable_sort, written back and flushed to the disk.
+void rankInMemory(const std::string& path) {
+  struct Zaznam {
+    std::uint8_t bajty[R];
+  };
   const int fd = openRw(path);
-  const std::uint64_t n = countOf(fd);
-  std::uint8_t pair[2 * R];
-  for (bool exchanged = n >= 2; exchanged;) {
-    exchanged = false;
-    for (std::uint64_t p = 0; p + 1 < n; ++p) {
-      preadAll(fd, pair, 2 * R, p * R);
-      if (bodyAt(pair) < bodyAt(pair + R)) {
-        std::swap_ranges(pair, pair + R, pair + R);
-        exchanged = true;
-      }
-      pwriteAll(fd, pair, 2 * R, p * R);
-    }
-  }
+  std::vector<Zaznam> zaznamy(countOf(fd));
+  preadAll(fd, zaznamy.data(), zaznamy.size() * R, 0);
+  std::stable_sort(zaznamy.begin(), zaznamy.end(), [](const Zaznam& a, const Zaznam& b) {
+    return bodyAt(a.bajty) > bodyAt(b.bajty);
+  });
+  pwriteAll(fd, zaznamy.data(), zaznamy.size() * R, 0);
+  if (::fsync(fd) != 0)
+    std::abort();
   ::close(fd);
 }
 
-void registerRanking(std::size_t n, bool reversed, bool withLimit, int reps) {
-  const std::string row = reversed ? "ranking reversed" : "ranking ranked";
+void registerRanking(std::size_t n, Poradi poradi, int reps) {
+  const std::string row = poradi == Poradi::obracene ? "ranking reversed" : "ranking random";
   const std::string size = "/" + std::to_string(n);
-  auto file = std::make_shared<Soubor>(row.substr(8) + std::to_string(n), n,
-                                       reversed ? Poradi::obracene : Poradi::serazene);
+  auto file = std::make_shared<Soubor>(row.substr(8) + std::to_string(n), n, poradi);
   add(
       row + "/command" + size,
       [file](benchmark::State& state) {
@@ -319,17 +313,15 @@ void registerRanking(std::size_t n, bool reversed, bool withLimit, int reps) {
         }
       },
       reps);
-  if (withLimit) {
-    add(
-        row + "/limit" + size,
-        [file](benchmark::State& state) {
-          for (auto _ : state) {
-            rankPairByPair(file->path);
-            file->restore(state);
-          }
-        },
-        reversed && n >= 1000 ? 1 : reps);
-  }
+  add(
+      row + "/limit" + size,
+      [file](benchmark::State& state) {
+        for (auto _ : state) {
+          rankInMemory(file->path);
+          file->restore(state);
+        }
+      },
+      reps);
 }
 
 }  // namespace
@@ -339,31 +331,20 @@ int main(int argc, char** argv) {
   using namespace zorvely::bench;
   const bool tiny = parseTiny(argc, argv);
   const int reps = tiny ? 1 : 5;
-  for (std::size_t n :
-       tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{1000, 10000, 100000}) {
+  const std::vector<std::size_t> sizes =
+      tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{1000, 10000, 100000, 1000000};
+  for (std::size_t n : sizes) {
     registerCommands(n, reps);
   }
-  for (bool reversed : {false, true}) {
-    for (std::size_t n :
-         tiny ? std::vector<std::size_t>{5} : std::vector<std::size_t>{100, 1000, 3000}) {
-      // The pair by pair limit of 3 000 reversed records takes half a
-      // minute; it is scaled from 1 000 by the square of the count.
-      registerRanking(n, reversed, !(reversed && n == 3000),
-                      reversed && n >= 1000 ? std::min(reps, 3) : reps);
+  for (Poradi poradi : {Poradi::obracene, Poradi::nahodne}) {
+    for (std::size_t n : sizes) {
+      registerRanking(n, poradi, reps);
     }
   }
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable({"command", "limit", "copy"});
-  const double limit1000 = reporter.Median("ranking reversed", 1000, "limit");
-  const double command3000 = reporter.Median("ranking reversed", 3000, "command");
-  if (limit1000 > 0 && command3000 > 0) {
-    std::printf(
-        "\nranking reversed 3000: command %.3f s; pair by pair limit scaled from 1000 "
-        "by (3000/1000)^2: %.1f s; %.0f times faster\n",
-        command3000, 9 * limit1000, 9 * limit1000 / command3000);
-  }
+  reporter.PrintTable({"command", "limit"});
   benchmark::Shutdown();
   std::system(("rm -rf " + folder()).c_str());
   return 0;
