@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "racelist/record_file.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/application_setup.h"
@@ -10,6 +11,7 @@
 namespace zorvely {
 
 int spustProgram(int& argc, char** argv, const std::function<void()>& poZobrazeni) {
+  ignorujLimitVelikosti();
   QApplication app(argc, argv);
   nastavAplikaci();
 

@@ -97,6 +97,18 @@ std::int32_t bodyAt(const std::uint8_t* z) {
   return static_cast<std::int32_t>(u);
 }
 
+void dataSync(int fd) {
+  if (::fdatasync(fd) != 0)
+    std::abort();
+}
+
+void syncFolder(const std::string& path) {
+  const int dir = ::open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0 || ::fsync(dir) != 0)
+    std::abort();
+  ::close(dir);
+}
+
 // A plain copy of a file in 64 KiB blocks, flushed to the disk.
 void copyFile(const std::string& from, const std::string& to) {
   std::vector<std::uint8_t> buffer(65536);
@@ -108,6 +120,7 @@ void copyFile(const std::string& from, const std::string& to) {
   }
   if (::fsync(out) != 0)
     std::abort();
+  syncFolder(to);
   ::close(in);
   ::close(out);
 }
@@ -182,31 +195,42 @@ void registerCommands(std::size_t n, int reps) {
         }
       },
       reps);
-  add(
-      "append/limit" + size,
-      [file](benchmark::State& state) {
-        const auto z = Tzaznam{}.bajty();
-        for (auto _ : state) {
-          const int fd = openRw(file->path);
-          pwriteAll(fd, z.data(), R, countOf(fd) * R);
-          ::close(fd);
-          state.PauseTiming();
-          ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
-          state.ResumeTiming();
-        }
-      },
-      reps);
+  // The limits of the writing commands flush as the commands do; the
+  // "unflushed" column is the same limit without the flush, so that the two
+  // differ by what a flush costs on this disk.
+  for (const bool flush : {true, false}) {
+    add(
+        std::string("append/") + (flush ? "limit" : "unflushed") + size,
+        [file, flush](benchmark::State& state) {
+          const auto z = Tzaznam{}.bajty();
+          for (auto _ : state) {
+            const int fd = openRw(file->path);
+            pwriteAll(fd, z.data(), R, countOf(fd) * R);
+            if (flush)
+              dataSync(fd);
+            ::close(fd);
+            state.PauseTiming();
+            ::truncate(file->path.c_str(), static_cast<off_t>(file->bytes.size()));
+            state.ResumeTiming();
+          }
+        },
+        reps);
+  }
 
   // correction and points: read-modify-write of one record in the middle
-  const auto oneRecordLimit = [file, n](benchmark::State& state) {
-    std::uint8_t z[R];
-    for (auto _ : state) {
-      const int fd = openRw(file->path);
-      const std::uint64_t at = countOf(fd) > n / 2 ? (n / 2) * R : 0;
-      preadAll(fd, z, R, at);
-      pwriteAll(fd, z, R, at);
-      ::close(fd);
-    }
+  const auto oneRecordLimit = [file, n](bool flush) {
+    return [file, n, flush](benchmark::State& state) {
+      std::uint8_t z[R];
+      for (auto _ : state) {
+        const int fd = openRw(file->path);
+        const std::uint64_t at = countOf(fd) > n / 2 ? (n / 2) * R : 0;
+        preadAll(fd, z, R, at);
+        pwriteAll(fd, z, R, at);
+        if (flush)
+          dataSync(fd);
+        ::close(fd);
+      }
+    };
   };
   add(
       "correction/command" + size,
@@ -217,7 +241,8 @@ void registerCommands(std::size_t n, int reps) {
           s.Prejmenovat(static_cast<std::int64_t>(n / 2 + 1), "Jana", "Nováková");
       },
       reps);
-  add("correction/limit" + size, oneRecordLimit, reps);
+  add("correction/limit" + size, oneRecordLimit(true), reps);
+  add("correction/unflushed" + size, oneRecordLimit(false), reps);
   add(
       "points/command" + size,
       [file, n](benchmark::State& state) {
@@ -227,7 +252,8 @@ void registerCommands(std::size_t n, int reps) {
           s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
       },
       reps);
-  add("points/limit" + size, oneRecordLimit, reps);
+  add("points/limit" + size, oneRecordLimit(true), reps);
+  add("points/unflushed" + size, oneRecordLimit(false), reps);
 
   add(
       "delete first/command" + size,
@@ -261,23 +287,29 @@ void registerCommands(std::size_t n, int reps) {
         }
       },
       reps);
-  add(
-      "save as/limit" + size,
-      [file, other](benchmark::State& state) {
-        std::uint8_t z[R];
-        for (auto _ : state) {
-          const int to = openRw(other, O_CREAT | O_TRUNC);
-          const int from = openRw(file->path);
-          const std::uint64_t count = countOf(from);
-          for (std::uint64_t p = 0; p < count; ++p) {
-            preadAll(from, z, R, p * R);
-            pwriteAll(to, z, R, p * R);
+  for (const bool flush : {true, false}) {
+    add(
+        std::string("save as/") + (flush ? "limit" : "unflushed") + size,
+        [file, other, flush](benchmark::State& state) {
+          std::uint8_t z[R];
+          for (auto _ : state) {
+            const int to = openRw(other, O_CREAT | O_TRUNC);
+            const int from = openRw(file->path);
+            const std::uint64_t count = countOf(from);
+            for (std::uint64_t p = 0; p < count; ++p) {
+              preadAll(from, z, R, p * R);
+              pwriteAll(to, z, R, p * R);
+            }
+            ::close(from);
+            if (flush) {
+              dataSync(to);
+              syncFolder(other);
+            }
+            ::close(to);
           }
-          ::close(from);
-          ::close(to);
-        }
-      },
-      reps);
+        },
+        reps);
+  }
 }
 
 // The limit of ranking: the whole file read, its records sorted by
@@ -344,7 +376,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable({"command", "limit"});
+  reporter.PrintTable({"command", "limit", "unflushed"});
   benchmark::Shutdown();
   std::system(("rm -rf " + folder()).c_str());
   return 0;

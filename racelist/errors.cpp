@@ -53,6 +53,8 @@ std::string text(int cislo, ChybaSouboru::Krok krok) {
              "), soubor zůstal beze změny";
     case ChybaSouboru::Krok::zapisNaDisk:
       return "Zápis na disk se nezdařil (" + duvod(cislo) + ")";
+    case ChybaSouboru::Krok::zamek:
+      return "Soubor právě používá jiný program";
     case ChybaSouboru::Krok::prace:
       break;
   }

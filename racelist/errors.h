@@ -22,9 +22,10 @@ class ChybaSouboru : public Chyba {
 
   // The step that failed, where it tells the user more than the OS's reason.
   enum class Krok {
-    prace,       // any operation on the race file itself
-    novySoubor,  // making the new file that is to replace the race file
-    zapisNaDisk  // flushing what was written to the disk
+    prace,        // any operation on the race file itself
+    novySoubor,   // making the new file that is to replace the race file
+    zapisNaDisk,  // flushing what was written to the disk
+    zamek         // waiting for another program to finish with the file
   };
 
   ChybaSouboru(std::string soubor, int cislo, Krok krok = Krok::prace);

@@ -1,11 +1,14 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "racelist/errors.h"
@@ -40,6 +43,24 @@ std::string slozkaZ(const std::string& path) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Flushes the folder of `path`, so that a name made or changed in it
+// survives a power cut; failures are reported for the race file `name`.
+void syncFolderOf(const std::string& name, const std::string& path) {
+  const int dir =
+      opakuj([&] { return ::open(slozkaZ(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (dir < 0) {
+    throw ChybaSouboru(name, errno, Krok::zapisNaDisk);
+  }
+  const int r = opakuj([&] { return ::fsync(dir); });
+  const int cislo = errno;
+  ::close(dir);
+  // Some file systems cannot flush a folder (EINVAL); they keep their names
+  // in order by themselves.
+  if (r != 0 && cislo != EINVAL && cislo != ENOTSUP) {
+    throw ChybaSouboru(name, cislo, Krok::zapisNaDisk);
+  }
 }
 
 // One opening of a file. Errors name the race file (`name`), which for a
@@ -98,6 +119,9 @@ class PosixRecordFile : public RecordFile {
     if (opakuj([&] { return fullSync_ ? ::fsync(fd_) : ::fdatasync(fd_); }) != 0) {
       throw ChybaSouboru(name_, errno, Krok::zapisNaDisk);
     }
+    if (std::exchange(syncFolder_, false)) {
+      syncFolderOf(name_, path_);
+    }
   }
 
   std::unique_ptr<Replacement> replacement() override;
@@ -115,6 +139,8 @@ class PosixRecordFile : public RecordFile {
 
   // A new file's metadata must reach the disk with its data.
   void syncWholeFile() { fullSync_ = true; }
+  // A file that may be new: its name reaches the disk with the first sync.
+  void syncFolderOnce() { syncFolder_ = true; }
 
   int fd() const { return fd_; }
 
@@ -163,6 +189,7 @@ class PosixRecordFile : public RecordFile {
   std::string path_;
   int fd_;
   bool fullSync_ = false;
+  bool syncFolder_ = false;
 };
 
 class PosixReplacement final : public Replacement {
@@ -268,24 +295,53 @@ std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
   return std::make_unique<PosixRecordFile>(name_, folder, fd);
 }
 
-std::unique_ptr<RecordFile> openWith(const std::string& name, int flags) {
-  const int fd = opakuj([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); });
-  if (fd < 0) {
-    throw ChybaSouboru(name, errno);
+// Takes an open-file-description lock on the whole file: shared for
+// reading, exclusive for writing. Such a lock belongs to this opening, not
+// to the process, so two openings in one program exclude each other as two
+// programs do, on local disks and network shares alike. A lock held by
+// another program is waited for until the deadline, a little at a time.
+void zamkni(const std::string& name, int fd, Pristup pristup,
+            std::chrono::steady_clock::time_point deadline) {
+  struct flock zamek {};
+  zamek.l_type = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
+  zamek.l_whence = SEEK_SET;  // from byte 0 to the end, however the file grows
+  auto pauza = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &zamek) == 0) {
+      return;
+    }
+    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
+      // A file system without locks: the program works there as before,
+      // one command at a time.
+      return;
+    }
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+      throw ChybaSouboru(name, errno);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      throw ChybaSouboru(name, EWOULDBLOCK, Krok::zamek);
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(pauza, deadline - now));
+    pauza = std::min(pauza * 2, std::chrono::milliseconds(50));
   }
-  auto file = std::make_unique<PosixRecordFile>(name, name, fd);
-  file->check();
-  return file;
 }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<RecordFile> open(const std::string& name, Pristup) override {
-    return openWith(name, O_RDWR);
+  explicit PosixFileSystem(std::chrono::milliseconds cekani) : cekani_(cekani) {}
+
+  std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) override {
+    return openLocked(name, O_RDWR, pristup);
   }
 
   std::unique_ptr<RecordFile> create(const std::string& name) override {
-    return openWith(name, O_RDWR | O_CREAT | O_TRUNC);
+    // Emptied only once locked: another program may be working in it.
+    auto file = openLocked(name, O_RDWR | O_CREAT, Pristup::zapis);
+    file->truncate(0);
+    file->syncFolderOnce();
+    return file;
   }
 
   bool sameFile(const std::string& a, const std::string& b) override {
@@ -296,6 +352,41 @@ class PosixFileSystem final : public FileSystem {
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
   }
+
+ private:
+  // Opens the file and locks it. While we waited for the lock, another
+  // program may have renamed a new file over the name (ranking, deletion);
+  // the old file is then no longer the race file, so the name is opened
+  // and locked again.
+  std::unique_ptr<PosixRecordFile> openLocked(const std::string& name, int flags, Pristup pristup) {
+    const auto deadline = std::chrono::steady_clock::now() + cekani_;
+    for (;;) {
+      const int fd = opakuj([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); });
+      if (fd < 0) {
+        throw ChybaSouboru(name, errno);
+      }
+      auto file = std::make_unique<PosixRecordFile>(name, name, fd);
+      file->check();
+      struct stat opened, named;
+      if (::fstat(fd, &opened) != 0) {
+        throw ChybaSouboru(name, errno);
+      }
+      // Devices such as /dev/full are shared by everyone and hold no list.
+      if (!S_ISREG(opened.st_mode)) {
+        return file;
+      }
+      zamkni(name, fd, pristup, deadline);
+      if (::stat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+          named.st_ino == opened.st_ino) {
+        return file;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        throw ChybaSouboru(name, EWOULDBLOCK, Krok::zamek);
+      }
+    }
+  }
+
+  std::chrono::milliseconds cekani_;
 };
 
 }  // namespace
@@ -312,8 +403,16 @@ void Replacement::commit() {
 }
 
 FileSystem& posixFileSystem() {
-  static PosixFileSystem fs;
+  static PosixFileSystem fs(kCekaniNaZamek);
   return fs;
+}
+
+std::unique_ptr<FileSystem> posixFileSystem(std::chrono::milliseconds cekaniNaZamek) {
+  return std::make_unique<PosixFileSystem>(cekaniNaZamek);
+}
+
+void ignorujLimitVelikosti() {
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace zorvely

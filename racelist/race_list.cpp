@@ -127,7 +127,9 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
 
 void Tseznam::Zalozit() {
   soubor_ = kNovySoubor;
-  fs_->create(soubor_)->close();
+  auto f = fs_->create(soubor_);
+  f->sync();
+  f->close();
   zmeneno_ = false;
 }
 
@@ -149,6 +151,7 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   auto zdroj = fs_->open(predchozi, Pristup::cteni);
   kopiruj(*zdroj, 0, zdroj->count(), *cil, 0);
   zdroj->close();
+  cil->sync();
   cil->close();
 }
 
@@ -162,6 +165,7 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   auto f = fs_->open(soubor_, Pristup::zapis);
   const std::uint64_t n = f->count();
   zapisNeboVrat(*f, n, z, [&] { f->truncate(n); });
+  f->sync();
   f->close();
   zmeneno_ = true;
   return kVypsat;
@@ -179,6 +183,7 @@ Vysledek Tseznam::Prejmenovat(std::int64_t k, std::string_view jmeno, std::strin
     z.jmeno.nastav(jmeno);
     z.prijmeni.nastav(prijmeni);
   });
+  v->f->sync();
   zmeneno_ = true;
   v->f->close();
   return kVypsat;
@@ -197,6 +202,7 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
     // The last competitor goes with one cut, which the file takes whole or
     // not at all; bytes of an incomplete record behind it go too.
     f.truncate(v->p);
+    f.sync();
   } else {
     // Moving the records behind k forward in place would leave a mix of old
     // and new records if the program stopped part way; they go into a new
@@ -220,6 +226,7 @@ Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
     return {Zprava::vyberZavodnika, true};
   }
   upravZaznam(*v->f, v->p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  v->f->sync();
   v->f->close();
   zmeneno_ = true;
   return kVypsat;

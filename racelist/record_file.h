@@ -82,10 +82,12 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading and writing; never creates one.
+  // Opens an existing file for reading and writing, whatever the command
+  // does with it; never creates one. `pristup` says what the command does.
   virtual std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) = 0;
 
   // Creates the file, or empties an existing one, and opens it for writing.
+  // Its first sync also flushes its name in its folder.
   virtual std::unique_ptr<RecordFile> create(const std::string& name) = 0;
 
   // Whether both names reach the same file (same device and inode), so that a
@@ -94,7 +96,21 @@ class FileSystem {
   virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 };
 
+// How long a command waits for another program's lock on the race file
+// before it gives up; the other program's commands take milliseconds.
+inline constexpr std::chrono::milliseconds kCekaniNaZamek{3000};
+
 // The file system of this machine, over open/pread/pwrite/ftruncate/close.
+// Every opening holds a lock on the file until it is closed: shared for
+// reading, exclusive for writing, between programs and between openings in
+// one program alike. A lock held elsewhere is waited for up to
+// kCekaniNaZamek (or the given time), then the opening fails.
 FileSystem& posixFileSystem();
+std::unique_ptr<FileSystem> posixFileSystem(std::chrono::milliseconds cekaniNaZamek);
+
+// Makes a write beyond the process's file-size limit (ulimit -f) fail with
+// EFBIG, reported like any other failure, instead of the OS ending the
+// program with SIGXFSZ.
+void ignorujLimitVelikosti();
 
 }  // namespace zorvely

@@ -174,7 +174,9 @@ TEST_P(FaultInjection, UlozitJako) {
 }
 
 // The edits of one record: a failure leaves the file as it was, a write that
-// landed in part included, or complete when only the closing failed.
+// landed in part included, or holding the change when only flushing it to
+// the disk or the closing failed; a failing flush is reported, so zmeneno
+// stays.
 TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
   const struct {
     const char* name;
@@ -194,7 +196,8 @@ TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
     atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
                         [&] { c.command(s); },
                         [&](const std::string& op) {
-                          EXPECT_EQ(readFile(path("z.dat")), op == "close" ? c.after : kFour);
+                          const bool written = op == "sync" || op == "close";
+                          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : kFour);
                           EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
                         });
     EXPECT_EQ(readFile(path("z.dat")), c.after);

@@ -1,0 +1,178 @@
+// The lock every command holds on the race file: between two openings in one
+// program, between two programs, and across a rename by another program.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "racelist/errors.h"
+#include "racelist/race_list.h"
+#include "tests/temp_dir.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::operator+;
+using test::readFile;
+using test::zaznam;
+using namespace std::chrono_literals;
+
+const Bytes kTwo = bytesOf({zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 2)});
+const Tzaznam kNew = zaznam("Petr", "Žák", 0);
+
+// Expects f to fail because another opening holds the lock.
+void expectBusy(const std::string& name, const std::function<void()>& f) {
+  try {
+    f();
+    ADD_FAILURE() << "the lock did not stop the opening";
+  } catch (const ChybaSouboru& e) {
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
+    EXPECT_EQ(e.what(), "Soubor právě používá jiný program: " + name);
+  }
+}
+
+TEST(Locking, TwoOpeningsInOneProgramExcludeEachOther) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  const auto fs = posixFileSystem(50ms);
+  const struct {
+    Pristup first, second;
+    bool excluded;
+  } cases[] = {
+      {Pristup::zapis, Pristup::zapis, true},
+      {Pristup::zapis, Pristup::cteni, true},
+      {Pristup::cteni, Pristup::zapis, true},
+      {Pristup::cteni, Pristup::cteni, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.first) << " then " << int(c.second));
+    auto first = fs->open(name, c.first);
+    if (c.excluded) {
+      expectBusy(name, [&] { fs->open(name, c.second); });
+    } else {
+      fs->open(name, c.second)->close();
+    }
+    first->close();
+    fs->open(name, c.second)->close();  // free again once the first is closed
+  }
+  // "Nový" and "Uložit jako..." empty a file only once they hold its lock.
+  auto holder = fs->open(name, Pristup::cteni);
+  expectBusy(name, [&] { fs->create(name); });
+  EXPECT_EQ(readFile(name), kTwo);
+}
+
+// Another program: a child that takes the lock, says so through a pipe,
+// runs then() and exits, which releases the lock.
+class OtherProgram {
+ public:
+  OtherProgram(const std::string& name, Pristup pristup, const std::function<void()>& then) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      auto file = posixFileSystem().open(name, pristup);
+      const char ready = 'r';
+      [[maybe_unused]] const ssize_t ignored = ::write(fds[1], &ready, 1);
+      then();
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    EXPECT_EQ(::read(fds[0], &ready, 1), 1);
+    ::close(fds[0]);
+  }
+  ~OtherProgram() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+TEST(Locking, AnotherProgramsLockMakesACommandWaitThenFailChangingNothing) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  OtherProgram other(name, Pristup::cteni, [] { ::pause(); });
+  const auto fs = posixFileSystem(200ms);
+  Tseznam s(*fs);
+  s.Otevrit(name);
+  expectBusy(name, [&] { s.Pridat("Petr", "Žák"); });
+  expectBusy(name, [&] { s.Seradit(); });
+  EXPECT_EQ(readFile(name), kTwo);
+  EXPECT_FALSE(s.zmeneno());
+  // Reading alongside a reader is allowed.
+  int lines = 0;
+  s.Radky([](std::uint64_t) {}, [&](const std::string&) { ++lines; });
+  EXPECT_EQ(lines, 2);
+}
+
+TEST(Locking, ACommandWaitsForAnotherProgramToFinish) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  OtherProgram other(name, Pristup::zapis, [] { std::this_thread::sleep_for(200ms); });
+  Tseznam s;  // waits up to the program's own few seconds
+  s.Otevrit(name);
+  s.Pridat("Petr", "Žák");
+  EXPECT_EQ(readFile(name), kTwo + bytesOf({kNew}));
+}
+
+TEST(Locking, AfterWaitingACommandWorksInTheFileNowBearingTheName) {
+  // The other program ranks: it writes a new file and renames it over the
+  // name while holding the lock on the old one, on which we wait.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  ASSERT_EQ(::link(name.c_str(), (dir / "stary.dat").c_str()), 0);  // keeps the old file in view
+  const Bytes ranked = bytesOf({zaznam("Eva", "Malá", 2), zaznam("Jan", "Novák", 1)});
+  OtherProgram other(name, Pristup::zapis, [&] {
+    std::this_thread::sleep_for(200ms);
+    test::writeFile(dir / "novy.tmp", ranked);
+    ::rename((dir / "novy.tmp").c_str(), name.c_str());
+  });
+  Tseznam s;
+  s.Otevrit(name);
+  s.Pridat("Petr", "Žák");
+  EXPECT_EQ(readFile(name), ranked + bytesOf({kNew}));
+  EXPECT_EQ(readFile(dir / "stary.dat"), kTwo) << "written into the file that lost the name";
+}
+
+TEST(Locking, AFileSizeLimitIsReportedNotFatal) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  // In a child: the limit and the signal's disposition are the process's.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ignorujLimitVelikosti();
+    const rlimit limit{100, 100};  // two records and 4 bytes of a third
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Tseznam s;
+    s.Otevrit(name);
+    try {
+      s.Pridat("Petr", "Žák");
+    } catch (const ChybaSouboru& e) {
+      ::_exit(e.cislo() == EFBIG && e.what() == "Soubor je příliš velký: " + name ? 0 : 1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(name), kTwo) << "the part of the record that fitted was not taken back";
+}
+
+}  // namespace
+}  // namespace zorvely
