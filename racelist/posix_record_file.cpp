@@ -213,21 +213,7 @@ class PosixReplacement final : public Replacement {
     renamed_ = true;
   }
 
-  void syncFolder() override {
-    const int dir = opakuj(
-        [&] { return ::open(slozkaZ(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dir < 0) {
-      throw ChybaSouboru(name_, errno, Krok::zapisNaDisk);
-    }
-    const int r = opakuj([&] { return ::fsync(dir); });
-    const int cislo = errno;
-    ::close(dir);
-    // Some file systems cannot flush a folder (EINVAL); they keep a rename
-    // in order by themselves.
-    if (r != 0 && cislo != EINVAL && cislo != ENOTSUP) {
-      throw ChybaSouboru(name_, cislo, Krok::zapisNaDisk);
-    }
-  }
+  void syncFolder() override { syncFolderOf(name_, target_); }
 
  private:
   PosixRecordFile file_;
