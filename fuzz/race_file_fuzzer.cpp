@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,20 @@ void check(bool ok) {
 }
 
 const std::string& folder() {
-  static const std::string path = [] {
-    char templ[] = "/tmp/zorvely-fuzz-XXXXXX";
-    check(::mkdtemp(templ) != nullptr);
-    return std::string(templ);
-  }();
+  // In memory where the machine has it: every command flushes to the disk,
+  // which would spend the fuzzing time waiting for it. Never destroyed, so
+  // that the clean-up at exit can still name it.
+  static const std::string& path = *new std::string([] {
+    char shm[] = "/dev/shm/zorvely-fuzz-XXXXXX";
+    char tmp[] = "/tmp/zorvely-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(shm);
+    if (made == nullptr) {
+      made = ::mkdtemp(tmp);
+    }
+    check(made != nullptr);
+    std::atexit([] { std::filesystem::remove_all(folder()); });
+    return std::string(made);
+  }());
   return path;
 }
 
