@@ -10,6 +10,7 @@
 namespace zorvely {
 
 int spustProgram(int& argc, char** argv, const std::function<void()>& poZobrazeni) {
+  nastavProstredi();
   QApplication app(argc, argv);
   nastavAplikaci();
 

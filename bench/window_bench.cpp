@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   using namespace zorvely::bench;
   const bool tiny = parseTiny(argc, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  zorvely::nastavProstredi();
   QApplication app(argc, argv);
   zorvely::nastavAplikaci();
   zorvely::Tuvod uvod;

@@ -21,7 +21,38 @@ class StylAplikace final : public QProxyStyle {
   }
 };
 
+// The few texts of Qt's file dialogs that its Czech translation leaves in
+// English.
+class DoplnekPrekladu final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+
+  bool isEmpty() const override { return false; }
+
+  QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+      return {};
+    }
+    if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0) {
+      return QStringLiteral("Složka");
+    }
+    if (qstrcmp(sourceText, "File") == 0) {
+      return QStringLiteral("Soubor");
+    }
+    if (qstrcmp(sourceText, "Drive") == 0) {
+      return QStringLiteral("Jednotka");
+    }
+    return {};
+  }
+};
+
 }  // namespace
+
+void nastavProstredi() {
+  // LC_ALL wins over every other locale variable, for Qt as for the C library.
+  qputenv("LC_ALL", "cs_CZ.UTF-8");
+}
 
 void nastavAplikaci() {
   const QLocale cestina(QLocale::Czech, QLocale::CzechRepublic);
@@ -33,6 +64,8 @@ void nastavAplikaci() {
   } else {
     qWarning("Qt's Czech translation (qtbase_cs.qm) is missing; install qt6-translations-l10n");
   }
+  // Installed last, so asked first; it answers only what the translation lacks.
+  QCoreApplication::installTranslator(new DoplnekPrekladu(qApp));
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
 }
 

@@ -117,8 +117,7 @@ TEST_F(MainWindow, EvaluationWithoutAWorkingFileIsAFileError) {
   menu("poradi");
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(modals.boxes().at(0).icon, QMessageBox::Critical);
-  EXPECT_TRUE(modals.boxes().at(0).text.startsWith("Soubor nenalezen"))
-      << modals.boxes().at(0).text.toStdString();
+  EXPECT_EQ(modals.boxes().at(0).text, "Soubor nenalezen: žádný soubor nebyl založen ani otevřen");
   // the window is still usable
   test::Modals again;
   again.box(Qt::Key_Return);
