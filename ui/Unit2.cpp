@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
@@ -111,6 +112,9 @@ template <class Prace>
 void Tuvod::spust(Prace&& prace) {
   try {
     prace();
+  } catch (const std::bad_alloc&) {
+    // What was made before memory ran out has been freed on the way here.
+    ukazChybu(this, QStringLiteral("Nedostatek paměti: příkaz se nedokončil."));
   } catch (const std::exception& e) {
     ukazChybu(this, QString::fromStdString(e.what()));
   }
