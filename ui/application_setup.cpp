@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <clocale>
 
 namespace zorvely {
 namespace {
@@ -50,7 +51,12 @@ class DoplnekPrekladu final : public QTranslator {
 }  // namespace
 
 void nastavProstredi() {
-  // LC_ALL wins over every other locale variable, for Qt as for the C library.
+  // The C library takes the user's locale now, as Qt would; the application
+  // object's own setlocale then keeps it unless Czech is installed. Without
+  // this, a missing Czech locale would leave the C library in "C", and X
+  // would get window titles it cannot read.
+  std::setlocale(LC_ALL, "");
+  // LC_ALL wins over every other locale variable when Qt reads them.
   qputenv("LC_ALL", "cs_CZ.UTF-8");
 }
 
