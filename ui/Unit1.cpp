@@ -15,7 +15,7 @@
 
 #include "racelist/race_list.h"
 #include "ui/Unit2.h"
-#include "ui/form_font.h"
+#include "ui/form_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/text_printing.h"
 #include "ui_Unit1.h"
@@ -77,16 +77,11 @@ QComboBox* pridejBarvy(QFontDialog& dialog, const QColor& barva) {
 Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::Tjmena>()), seznam_(seznam) {
   ui_->setupUi(this);
-  pouzijPismoFormulare(this);
+  rozvrhniFormulare({{this}}, pismoFormulare());
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &Tjmena::Button3Click);
 
-  // The font dialog works in points: the form's pixel size at 96 dpi.
-  pismo_ = ui_->RichEdit1->font();
-  if (pismo_.pixelSize() > 0) {
-    pismo_.setPointSize(qRound(pismo_.pixelSize() * 72.0 / 96.0));
-  }
   barva_ = ui_->RichEdit1->palette().color(QPalette::Text);
 }
 
@@ -145,6 +140,14 @@ void Tjmena::Button2Click() {
 }
 
 void Tjmena::Button3Click() {
+  if (!pismoZvoleno_) {
+    // The form's font as laid out last; the dialog works in points, the
+    // form's pixels at 96 dpi.
+    pismo_ = ui_->RichEdit1->font();
+    if (pismo_.pixelSize() > 0) {
+      pismo_.setPointSize(qRound(pismo_.pixelSize() * 72.0 / 96.0));
+    }
+  }
   QFontDialog dialog(pismo_, this);
   dialog.setObjectName(QStringLiteral("FontDialog1"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -153,6 +156,7 @@ void Tjmena::Button3Click() {
     return;
   }
   pismo_ = dialog.selectedFont();
+  pismoZvoleno_ = true;
   barva_ = barvy->currentData().value<QColor>();
 
   QTextCharFormat format;

@@ -51,6 +51,7 @@ class Tjmena : public QWidget {
   std::unique_ptr<QPrinter> tiskarna_;
   // What the font dialog proposes: the form's font until one is chosen.
   QFont pismo_;
+  bool pismoZvoleno_ = false;
   QColor barva_;
 };
 

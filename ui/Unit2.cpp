@@ -10,7 +10,7 @@
 
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
-#include "ui/form_font.h"
+#include "ui/form_scale.h"
 #include "ui/listing_model.h"
 #include "ui/message_boxes.h"
 #include "ui_Unit2.h"
@@ -66,7 +66,7 @@ QString zeJmenaSouboru(const std::string& name) {
 
 Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
   ui_->setupUi(this);
-  pouzijPismoFormulare(this, ui_->Label4, kTitulekPixely);
+  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
 
@@ -89,6 +89,12 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
 }
 
 Tuvod::~Tuvod() = default;
+
+void Tuvod::pripojTisk(Tjmena* jmena) {
+  jmena_ = jmena;
+  // Both windows at one scale, which is the larger of the two they need.
+  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}, {jmena}}, pismoFormulare());
+}
 
 QFileDialog& Tuvod::dialogOtevreni() {
   if (OpenDialog1 == nullptr) {

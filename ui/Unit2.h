@@ -28,7 +28,7 @@ class Tuvod : public QMainWindow {
   ~Tuvod() override;
 
   // The print preview that "Tisk" fills; created after this window.
-  void pripojTisk(Tjmena* jmena) { jmena_ = jmena; }
+  void pripojTisk(Tjmena* jmena);
 
   const Tseznam& seznam() const { return seznam_; }
 

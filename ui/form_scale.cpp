@@ -123,14 +123,28 @@ QFont pismoFormulare() {
   return font;
 }
 
-double rozvrhniFormular(QWidget* form, const QFont& zaklad, QLabel* title, int titlePixels) {
-  form->ensurePolished();
-  zapamatujNavrh(form);
-  const QSize velikost = navrh(form).size();
-  const double nejvic = std::max(1.0, std::min(double(kSirkaMista) / velikost.width(),
-                                                double(kVyskaMista) / velikost.height()));
+double rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad) {
+  double nejvic = 1e9;
+  for (const Formular& f : formy) {
+    f.form->ensurePolished();
+    zapamatujNavrh(f.form);
+    const QSize velikost = navrh(f.form).size();
+    nejvic = std::min(
+        {nejvic, double(kSirkaMista) / velikost.width(), double(kVyskaMista) / velikost.height()});
+  }
+  nejvic = std::max(1.0, nejvic);
   const int pixely = std::clamp(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu,
                                 int(std::floor(kPixelyNavrhu * nejvic)));
+  const auto rozmistiVse = [&](double s) {
+    for (const Formular& f : formy) {
+      rozmisti(f.form, s);
+    }
+  };
+  const auto vseSeVejdeVsude = [&](double s) {
+    return std::all_of(formy.begin(), formy.end(), [&](const Formular& f) {
+      return vseSeVejde(f.form, f.titulek, vyskaRadku(s));
+    });
+  };
 
   // The smallest factor at which every text fits, for the largest text size
   // that has one.
@@ -139,10 +153,12 @@ double rozvrhniFormular(QWidget* form, const QFont& zaklad, QLabel* title, int t
   bool vejde = false;
   for (int px = pixely; !vejde && px >= kPixelyNavrhu; --px) {
     font.setPixelSize(px);
-    form->setFont(font);
+    for (const Formular& f : formy) {
+      f.form->setFont(font);
+    }
     for (s = double(px) / kPixelyNavrhu; s <= nejvic + 1e-9; s += kKrok) {
-      rozmisti(form, s);
-      if (vseSeVejde(form, title, vyskaRadku(s))) {
+      rozmistiVse(s);
+      if (vseSeVejdeVsude(s)) {
         vejde = true;
         break;
       }
@@ -150,26 +166,28 @@ double rozvrhniFormular(QWidget* form, const QFont& zaklad, QLabel* title, int t
   }
   if (!vejde) {
     s = nejvic;  // as roomy as the screen allows, at the smallest text
-    rozmisti(form, s);
+    rozmistiVse(s);
   }
 
-  for (QWidget* w : ovladace(form)) {
-    if (auto* list = qobject_cast<QListView*>(w)) {
-      nastavVyskuRadku(list, vyskaRadku(s));
-    }
-  }
-  if (title != nullptr) {
-    QFont bold = font;
-    bold.setBold(true);
-    for (int px = qRound(titlePixels * s); px >= font.pixelSize(); --px) {
-      bold.setPixelSize(px);
-      title->setFont(bold);
-      if (textSeVejde(title, 0)) {
-        break;
+  for (const Formular& f : formy) {
+    for (QWidget* w : ovladace(f.form)) {
+      if (auto* list = qobject_cast<QListView*>(w)) {
+        nastavVyskuRadku(list, vyskaRadku(s));
       }
     }
+    if (f.titulek != nullptr) {
+      QFont bold = font;
+      bold.setBold(true);
+      for (int px = qRound(f.pixelyTitulku * s); px >= font.pixelSize(); --px) {
+        bold.setPixelSize(px);
+        f.titulek->setFont(bold);
+        if (textSeVejde(f.titulek, 0)) {
+          break;
+        }
+      }
+    }
+    f.form->setProperty(kMeritko, s);
   }
-  form->setProperty(kMeritko, s);
   return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 
 class QLabel;
 class QRect;
@@ -17,15 +18,22 @@ namespace zorvely {
 // at the desktop's normal size and never below the designed 11 px.
 QFont pismoFormulare();
 
-// Lays out the form for that font: every control at its designed place and
-// size times the factor, the list rows 13 designed pixels high, and the title
-// label, if given, bold at titlePixels times the factor. The factor is the
-// font's size over 11 px, or more where a text needs more room to fit its box;
-// the form must still fit a 1366 × 768 screen with a panel, and where it
-// would not, the text gets smaller, never below 11 px. Can be called again
-// with another font. Returns the factor.
-double rozvrhniFormular(QWidget* form, const QFont& font, QLabel* title = nullptr,
-                        int titlePixels = 0);
+// A form to lay out, with its title label, if it has one, and the title's
+// designed height.
+struct Formular {
+  QWidget* form;
+  QLabel* titulek = nullptr;
+  int pixelyTitulku = 0;
+};
+
+// Lays out the forms for that font, all at one factor: every control at its
+// designed place and size times the factor, the list rows 13 designed pixels
+// high, and each title label bold at its designed height times the factor.
+// The factor is the font's size over 11 px, or more where a text needs more
+// room to fit its box; the forms must still fit a 1366 × 768 screen with a
+// panel, and where they would not, the text gets smaller, never below 11 px.
+// Can be called again with another font. Returns the factor.
+double rozvrhniFormulare(const QList<Formular>& formy, const QFont& font);
 
 // The factor the form was last laid out with, 1 before that.
 double meritko(const QWidget* form);

@@ -1,5 +1,8 @@
 #include "ui/listing_model.h"
 
+#include <QHelpEvent>
+#include <QListView>
+#include <QToolTip>
 #include <algorithm>
 
 namespace zorvely {
@@ -35,6 +38,47 @@ void ModelVypisu::pridej(const QStringList& radky) {
   beginInsertRows({}, od, od + static_cast<int>(radky.size()) - 1);
   radky_.append(radky);
   endInsertRows();
+}
+
+void RadkaSeznamu::nastavVysku(int vyska) {
+  if (vyska != vyska_) {
+    vyska_ = vyska;
+    emit sizeHintChanged({});
+  }
+}
+
+QSize RadkaSeznamu::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // No width of its own: the list gives every row its whole width, so that a
+  // long line is elided where the list ends, not scrolled out of sight.
+  return {0, vyska_};
+}
+
+bool RadkaSeznamu::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip || !index.isValid()) {
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+  QStyleOptionViewItem o = option;
+  initStyleOption(&o, index);
+  const QStyle* style = view->style();
+  // The style draws the text inside the item's text rectangle, less a margin
+  // on each side, and elides it where it is wider.
+  const int okraj = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, view) + 1;
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view);
+  if (o.fontMetrics.horizontalAdvance(o.text) > text.width() - 2 * okraj) {
+    QToolTip::showText(event->globalPos(), o.text, view->viewport());
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
+}
+
+void nastavVyskuRadku(QListView* list, int vyska) {
+  if (auto* radka = qobject_cast<RadkaSeznamu*>(list->itemDelegate())) {
+    radka->nastavVysku(vyska);
+  } else {
+    list->setItemDelegate(new RadkaSeznamu(vyska, list));
+  }
 }
 
 }  // namespace zorvely

@@ -2,6 +2,9 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
+
+class QListView;
 
 namespace zorvely {
 
@@ -25,5 +28,26 @@ class ModelVypisu final : public QAbstractListModel {
  private:
   QStringList radky_;
 };
+
+// Draws the rows of a list at a fixed height; a row whose line is too long
+// to be seen whole shows it whole as its tooltip.
+class RadkaSeznamu final : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  RadkaSeznamu(int vyska, QObject* parent) : QStyledItemDelegate(parent), vyska_(vyska) {}
+
+  void nastavVysku(int vyska);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+ private:
+  int vyska_;
+};
+
+// Gives the list's rows that height, keeping the list's delegate if it has one.
+void nastavVyskuRadku(QListView* list, int vyska);
 
 }  // namespace zorvely
