@@ -1,8 +1,11 @@
 #include "ui/Unit2.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <exception>
 #include <filesystem>
@@ -32,6 +35,15 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
   if (mode == QFileDialog::AcceptSave) {
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
   }
+  // The name field's completion list is a window of its own that Qt leaves
+  // on the screen, holding the keyboard, when Enter accepts the dialog; it
+  // goes with the dialog, and the keyboard goes back to the main window.
+  QObject::connect(dialog, &QDialog::finished, parent, [dialog, parent] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+      completer->popup()->hide();
+    }
+    parent->activateWindow();
+  });
   return dialog;
 }
 
@@ -47,6 +59,48 @@ bool jeNovyDat(const std::string& name) {
   const auto b = std::filesystem::weakly_canonical(Tseznam::kNovySoubor, e2);
   return !e1 && !e2 && a == b;
 }
+
+// With no line selected, the list's first arrow key, Home or End selects a
+// line instead of only moving the focus frame: the framed line for an arrow
+// key, the first or the last for Home and End.
+class PrvniKlavesaVybira final : public QObject {
+ public:
+  explicit PrvniKlavesaVybira(QAbstractItemView* list) : QObject(list), list_(list) {
+    list->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || event->type() != QEvent::KeyPress ||
+        list_->selectionModel()->hasSelection() || list_->model()->rowCount() == 0) {
+      return false;
+    }
+    const int posledni = list_->model()->rowCount() - 1;
+    int radek;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Home:
+        radek = 0;
+        break;
+      case Qt::Key_End:
+        radek = posledni;
+        break;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        radek = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
+        break;
+      default:
+        return false;
+    }
+    const QModelIndex index = list_->model()->index(radek, 0);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(index);
+    return true;
+  }
+
+ private:
+  QAbstractItemView* list_;
+};
 
 }  // namespace
 
@@ -81,6 +135,14 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   connect(ui_->opravit, &QPushButton::clicked, this, &Tuvod::opravitClick);
   connect(ui_->vymazat, &QPushButton::clicked, this, &Tuvod::vymazatClick);
   connect(ui_->bodiky, &QPushButton::clicked, this, &Tuvod::bodikyClick);
+  // Enter in a field presses its group's button: a name, Tab, a surname and
+  // Enter enter a competitor.
+  connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->zapsat, &QPushButton::click);
+  connect(ui_->Edit2, &QLineEdit::returnPressed, ui_->zapsat, &QPushButton::click);
+  connect(ui_->Edit5, &QLineEdit::returnPressed, ui_->bodiky, &QPushButton::click);
+  connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
+  connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
+  new PrvniKlavesaVybira(ui_->ListBox1);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
