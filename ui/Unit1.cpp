@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include "racelist/race_list.h"
 #include "ui/Unit2.h"
@@ -77,6 +78,9 @@ QComboBox* pridejBarvy(QFontDialog& dialog, const QColor& barva) {
 Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::Tjmena>()), seznam_(seznam) {
   ui_->setupUi(this);
+  // The text's document is the window's own, so that it can be taken from
+  // the edit for a while without the edit deleting it (see Pridavani).
+  ui_->RichEdit1->document()->setParent(this);
   rozvrhniFormulare({{this}}, pismoFormulare());
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
@@ -103,15 +107,54 @@ void Tjmena::ukaz() {
   activateWindow();
 }
 
-void Tjmena::pridejRadku(const QString& radka) {
-  QTextDocument* doc = ui_->RichEdit1->document();
-  QTextCursor cursor(doc);
-  cursor.movePosition(QTextCursor::End);
-  if (!doc->isEmpty()) {
-    cursor.insertBlock();
+// A document being shown lays every appended line out at once, which takes
+// most of the time of a long list. Taken from the edit and without its
+// layout, the document takes the lines as fast as an empty one; given back,
+// it is laid out anew a piece at a time while the program waits for input.
+Tjmena::Pridavani::Pridavani(Tjmena& jmena)
+    : edit_(jmena.ui_->RichEdit1),
+      doc_(edit_->document()),
+      kurzor_(edit_->textCursor()),
+      pozice_(kurzor_.position()),
+      kotva_(kurzor_.anchor()),
+      pismo_(kurzor_.charFormat()),
+      zastupce_(std::make_unique<QTextDocument>()) {
+  edit_->setDocument(zastupce_.get());
+  doc_->setDocumentLayout(nullptr);
+}
+
+Tjmena::Pridavani::~Pridavani() {
+  edit_->setDocument(doc_);
+  // The insertion point stays where the user left it, with its font.
+  kurzor_.setPosition(kotva_);
+  kurzor_.setPosition(pozice_, QTextCursor::KeepAnchor);
+  if (!kurzor_.hasSelection()) {
+    kurzor_.setCharFormat(pismo_);
   }
-  // Plain text: a name like "<b>Jan</b>" is shown as typed.
-  cursor.insertText(radka);
+  edit_->setTextCursor(kurzor_);
+}
+
+void Tjmena::Pridavani::pridej(const QStringList& radky) {
+  if (radky.isEmpty()) {
+    return;
+  }
+  // Made whole before the text is touched: should memory run out, the text
+  // keeps the blocks appended before.
+  const QString text = radky.join(u'\n');
+  QTextCursor konec(doc_);
+  konec.movePosition(QTextCursor::End);
+  konec.beginEditBlock();
+  if (!doc_->isEmpty()) {
+    konec.insertBlock();
+  }
+  // Plain text: a name like "<b>Jan</b>" is shown as typed; each line feed
+  // starts a new paragraph.
+  konec.insertText(text);
+  konec.endEditBlock();
+}
+
+void Tjmena::pridejRadky(const QStringList& radky) {
+  Pridavani(*this).pridej(radky);
 }
 
 bool Tjmena::vytiskni(QPrinter& printer) {

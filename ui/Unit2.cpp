@@ -60,6 +60,15 @@ bool jeNovyDat(const std::string& name) {
   return !e1 && !e2 && a == b;
 }
 
+// A busy cursor while the window does a long piece of work.
+class Zaneprazdneno {
+ public:
+  Zaneprazdneno() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Zaneprazdneno() { QGuiApplication::restoreOverrideCursor(); }
+  Zaneprazdneno(const Zaneprazdneno&) = delete;
+  Zaneprazdneno& operator=(const Zaneprazdneno&) = delete;
+};
+
 // With no line selected, the list's first arrow key, Home or End selects a
 // line instead of only moving the focus frame: the framed line for an arrow
 // key, the first or the last for Home and End.
@@ -201,20 +210,22 @@ void Tuvod::proved(const Vysledek& vysledek) {
   }
 }
 
-void Tuvod::vypis() {
-  // Lines go into the list in blocks: one insertion per block instead of one
-  // per competitor. Lines read before a failure are still added.
+Zprava Tuvod::vypisPoBlocich(const std::function<void(std::uint64_t)>& poSecteni,
+                             const std::function<void(const QStringList&)>& pridej) {
+  // Lines go on in blocks: one insertion per block instead of one per
+  // competitor. Lines read before a failure are still added.
   constexpr qsizetype kBlok = 4096;
+  const Zaneprazdneno zaneprazdneno;
   QStringList blok;
   const auto pridejBlok = [&] {
-    radky_->pridej(blok);
+    pridej(blok);
     blok.clear();
   };
   Zprava zprava;
   try {
     zprava = seznam_.Radky(
         [&](std::uint64_t n) {
-          radky_->vymaz();
+          poSecteni(n);
           blok.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(n, kBlok)));
         },
         [&](const std::string& radka) {
@@ -228,7 +239,12 @@ void Tuvod::vypis() {
     throw;
   }
   pridejBlok();
-  ukazZpravu(zprava);
+  return zprava;
+}
+
+void Tuvod::vypis() {
+  ukazZpravu(vypisPoBlocich([this](std::uint64_t) { radky_->vymaz(); },
+                            [this](const QStringList& blok) { radky_->pridej(blok); }));
 }
 
 void Tuvod::nastavTitulek() {
@@ -329,9 +345,13 @@ void Tuvod::tiskClick() {
     if (jmena_ == nullptr) {
       return;
     }
-    ukazZpravu(seznam_.Radky(
-        [this](std::uint64_t) { jmena_->ukaz(); },
-        [this](const std::string& radka) { jmena_->pridejRadku(QString::fromStdString(radka)); }));
+    std::optional<Tjmena::Pridavani> pridavani;
+    ukazZpravu(vypisPoBlocich(
+        [&](std::uint64_t) {
+          jmena_->ukaz();
+          pridavani.emplace(*jmena_);
+        },
+        [&](const QStringList& blok) { pridavani->pridej(blok); }));
   });
 }
 
