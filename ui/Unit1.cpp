@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <cstdlib>
+#include <new>
 
 #include "racelist/race_list.h"
 #include "ui/Unit2.h"
@@ -138,8 +140,17 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
   if (radky.isEmpty()) {
     return;
   }
-  // Made whole before the text is touched: should memory run out, the text
-  // keeps the blocks appended before.
+  // Qt's text does not survive running out of memory halfway through an
+  // insertion. The room it will need, for these lines and for laying out
+  // the whole text again, is asked for first; should it not be there, the
+  // text keeps the blocks appended before.
+  constexpr std::size_t kBajtuNaRadek = 512;  // about what a line takes, twice
+  const std::size_t radku = static_cast<std::size_t>(doc_->blockCount() + 2 * radky.size());
+  void* volatile zkouska = std::malloc(radku * kBajtuNaRadek);
+  if (zkouska == nullptr) {
+    throw std::bad_alloc();
+  }
+  std::free(zkouska);
   const QString text = radky.join(u'\n');
   QTextCursor konec(doc_);
   konec.movePosition(QTextCursor::End);

@@ -243,8 +243,15 @@ Zprava Tuvod::vypisPoBlocich(const std::function<void(std::uint64_t)>& poSecteni
 }
 
 void Tuvod::vypis() {
-  ukazZpravu(vypisPoBlocich([this](std::uint64_t) { radky_->vymaz(); },
-                            [this](const QStringList& blok) { radky_->pridej(blok); }));
+  Zprava zprava;
+  try {
+    zprava = vypisPoBlocich([this](std::uint64_t) { radky_->vymaz(); },
+                            [this](const QStringList& blok) { radky_->pridej(blok); });
+  } catch (const std::bad_alloc&) {
+    radky_->uvolniRezervu();  // the view still has to lay out the rows that fitted
+    throw;
+  }
+  ukazZpravu(zprava);
 }
 
 void Tuvod::nastavTitulek() {

@@ -12,16 +12,23 @@ int ModelVypisu::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant ModelVypisu::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= radky_.size() || role != Qt::DisplayRole) {
+  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= radky_.size() ||
+      role != Qt::DisplayRole) {
     return {};
   }
-  return radky_.at(index.row());
+  return radky_[static_cast<std::size_t>(index.row())];
 }
 
 void ModelVypisu::vymaz() {
   beginResetModel();
   radky_.clear();
+  radky_.shrink_to_fit();
+  rezerva_.reset();
   endResetModel();
+}
+
+void ModelVypisu::uvolniRezervu() {
+  rezerva_.reset();
 }
 
 void ModelVypisu::pridej(const QStringList& radky) {
@@ -31,12 +38,19 @@ void ModelVypisu::pridej(const QStringList& radky) {
   const int od = static_cast<int>(radky_.size());
   // Memory is taken before the view hears of new rows: should it run out,
   // the list stays as it was and the view never sees rows that are missing.
-  const qsizetype potreba = radky_.size() + radky.size();
+  // (A std::vector says so with std::bad_alloc; a QList would not.)
+  const std::size_t potreba = radky_.size() + static_cast<std::size_t>(radky.size());
   if (potreba > radky_.capacity()) {
-    radky_.reserve(std::max(potreba, 2 * radky_.capacity()));  // doubling keeps it linear
+    const std::size_t kapacita = std::max(potreba, 2 * radky_.capacity());  // doubling: linear
+    // The view lays the rows out with memory of its own, which Qt's
+    // containers do not ask for safely: room for it is held back beside the
+    // rows, and given up first should memory run out.
+    rezerva_.reset();
+    radky_.reserve(kapacita);
+    rezerva_ = std::make_unique_for_overwrite<char[]>(kapacita * kRezervaNaRadek);
   }
   beginInsertRows({}, od, od + static_cast<int>(radky.size()) - 1);
-  radky_.append(radky);
+  radky_.insert(radky_.end(), radky.begin(), radky.end());
   endInsertRows();
 }
 

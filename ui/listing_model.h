@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <memory>
+#include <vector>
 
 class QListView;
 
@@ -22,11 +24,16 @@ class ModelVypisu final : public QAbstractListModel {
 
   // Empties the list, dropping any selection.
   void vymaz();
-  // Adds the lines at the end.
+  // Adds the lines at the end. Should memory run out, the list stays as it
+  // was and std::bad_alloc is thrown.
   void pridej(const QStringList& radky);
+  // Gives up the memory held back for the view, once memory has run out.
+  void uvolniRezervu();
 
  private:
-  QStringList radky_;
+  static constexpr std::size_t kRezervaNaRadek = 32;  // bytes the view may need per row
+  std::vector<QString> radky_;
+  std::unique_ptr<char[]> rezerva_;  // never touched: only address space
 };
 
 // Draws the rows of a list at a fixed height; a row whose line is too long
