@@ -1,10 +1,13 @@
 #include "racelist/race_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "racelist/points_text.h"
 #include "racelist/record.h"
@@ -120,6 +123,39 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   cil->close();
 }
 
+bool Tseznam::JeTentyzSoubor(const std::string& a, const std::string& b) const {
+  if (fs_->sameFile(a, b)) {
+    return true;
+  }
+  // A file that does not exist yet: the paths themselves are compared.
+  if (a.empty() || b.empty()) {
+    return false;
+  }
+  const auto cesta = [](const std::string& jmeno, std::error_code& e) {
+    const auto absolutni = std::filesystem::absolute(jmeno, e);
+    return e ? absolutni : std::filesystem::weakly_canonical(absolutni, e);
+  };
+  std::error_code e1, e2;
+  const auto pa = cesta(a, e1);
+  const auto pb = cesta(b, e2);
+  return !e1 && !e2 && pa == pb;
+}
+
+std::uint64_t Tseznam::PocetZavodniku(const std::string& jmeno) const {
+  std::unique_ptr<RecordFile> f;
+  try {
+    f = fs_->open(jmeno);
+  } catch (const ChybaSouboru& e) {
+    if (e.cislo() == ENOENT) {
+      return 0;
+    }
+    throw;
+  }
+  const std::uint64_t n = f->count();
+  f->close();
+  return n;
+}
+
 Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   if (soubor_.empty()) {
     return kNeexistuje;
@@ -160,6 +196,7 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
   }
   auto f = fs_->open(soubor_);
   const std::uint64_t n = f->count();
+  odmitniPoskozeny(*f, n, soubor_);
   if (!platne(k, n)) {
     f->close();
     return {Zprava::vyberZavodnika, false};
@@ -203,6 +240,7 @@ Vysledek Tseznam::Seradit() {
   // like any other failed opening.
   auto f = fs_->open(soubor_);
   const std::uint64_t n = f->count();
+  odmitniPoskozeny(*f, n, soubor_);
   // Each pass compares every neighbouring pair in increasing order and lets
   // the lesser points go behind; a pass runs through the file a run of
   // records at a time. Runs overlap by one record, the one that carries on
