@@ -10,11 +10,13 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 # Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
-# The window tests run offscreen; one starts the program in Xvfb and drives it
-# with xdotool; the printing tests read their PDF files with poppler's tools;
-# the fuzz targets are built with clang's libFuzzer; benchmarks use Google
-# Benchmark.
-TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool poppler-utils clang libclang-rt-14-dev
+# The window tests run offscreen; one starts the program in Xvfb under the
+# openbox window manager and drives it with xdotool; the form tests lay the
+# windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
+# tests read their PDF files with poppler's tools; the fuzz targets are built
+# with clang's libFuzzer; benchmarks use Google Benchmark.
+TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool openbox fonts-wine poppler-utils \
+  clang libclang-rt-14-dev
 
 .PHONY: all build run test deps test-deps clean format
 

@@ -12,6 +12,7 @@ namespace zorvely {
 
 int spustProgram(int& argc, char** argv, const std::function<void()>& poZobrazeni) {
   ignorujLimitVelikosti();
+  nastavProstredi();
   QApplication app(argc, argv);
   nastavAplikaci();
 

@@ -1,5 +1,6 @@
 // Listing the race file into the main window's list, on Qt's offscreen
-// platform, beside producing the same lines without a window.
+// platform, beside producing the same lines without a window; and "Tisk",
+// which appends the same lines to the print preview, beside a bare text edit.
 //   window_bench [--tiny]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QTextEdit>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "bench/bench_table.h"
 #include "racelist/race_list.h"
 #include "racelist/record.h"
+#include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/application_setup.h"
 
@@ -82,6 +85,60 @@ void registerSize(std::size_t n, int reps, Tuvod& uvod) {
   }
 }
 
+// "Tisk" into an empty preview, beside a bare text edit of the same size and
+// font receiving the same lines in one go, and beside listing them into the
+// main window. Each run starts from an empty text; emptying it is not timed.
+void registerTisk(std::size_t n, int reps, Tuvod& uvod, Tjmena& jmena) {
+  const std::string file = makeFile(n);
+  const std::string size = "/" + std::to_string(n);
+  auto* tisk = benchmark::RegisterBenchmark(
+      ("tisk/command" + size).c_str(), [file, &uvod, &jmena](benchmark::State& state) {
+        uvod.otevriSoubor(QString::fromStdString(file));
+        for (auto _ : state) {
+          state.PauseTiming();
+          jmena.text()->clear();
+          QApplication::processEvents();
+          state.ResumeTiming();
+          uvod.tiskClick();
+          QApplication::processEvents();  // laid out and painted
+        }
+        state.counters["lines"] = jmena.text()->document()->blockCount();
+      });
+  auto* bare = benchmark::RegisterBenchmark(
+      ("tisk/limit" + size).c_str(), [file, &jmena](benchmark::State& state) {
+        QTextEdit edit;
+        edit.setFont(jmena.text()->font());
+        edit.resize(jmena.text()->size());
+        edit.show();
+        Tseznam s;
+        s.Otevrit(file);
+        for (auto _ : state) {
+          state.PauseTiming();
+          edit.clear();
+          QApplication::processEvents();
+          state.ResumeTiming();
+          QStringList lines;
+          s.Radky([&](std::uint64_t count) { lines.reserve(static_cast<qsizetype>(count)); },
+                  [&](const std::string& line) { lines.append(QString::fromStdString(line)); });
+          edit.setPlainText(lines.join(u'\n'));
+          QApplication::processEvents();
+        }
+        state.counters["lines"] = edit.document()->blockCount();
+      });
+  auto* listing = benchmark::RegisterBenchmark(("tisk/listing" + size).c_str(),
+                                               [file, &uvod](benchmark::State& state) {
+                                                 uvod.otevriSoubor(QString::fromStdString(file));
+                                                 for (auto _ : state) {
+                                                   uvod.vypis();
+                                                   QApplication::processEvents();
+                                                 }
+                                               });
+  for (auto* b : {tisk, bare, listing}) {
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+    repeat(b, reps);
+  }
+}
+
 }  // namespace
 }  // namespace zorvely::bench
 
@@ -89,9 +146,12 @@ int main(int argc, char** argv) {
   using namespace zorvely::bench;
   const bool tiny = parseTiny(argc, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  zorvely::nastavProstredi();
   QApplication app(argc, argv);
   zorvely::nastavAplikaci();
   zorvely::Tuvod uvod;
+  zorvely::Tjmena jmena(uvod.seznam(), &uvod);
+  uvod.pripojTisk(&jmena);
   uvod.show();
   QApplication::processEvents();
 
@@ -99,11 +159,16 @@ int main(int argc, char** argv) {
       tiny ? std::vector<std::size_t>{10} : std::vector<std::size_t>{10000, 100000};
   for (std::size_t n : sizes)
     registerSize(n, tiny ? 1 : 5, uvod);
+  for (std::size_t n : sizes)
+    registerTisk(n, tiny ? 1 : 5, uvod, jmena);
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable({"command", "limit"});
-  std::printf("(limit: the same lines made without a window)\n");
+  reporter.PrintTable({"command", "limit", "listing"});
+  std::printf(
+      "(window listing: limit is the same lines made without a window;\n"
+      " tisk: limit is a bare text edit receiving the same lines in one go, listing is the\n"
+      " main window's listing of the same file)\n");
 
   // The list of the largest size is still shown: the program's memory now.
   const auto [peak, now] = memoryKiB();

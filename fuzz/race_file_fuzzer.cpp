@@ -2,7 +2,8 @@
 // chosen arguments. After each command the file must hold exactly what the
 // command's steps leave: the length, the untouched records byte for byte, a
 // stable descending order after ranking, the others' bytes and order after a
-// deletion.
+// deletion; a file with a damaged record (a name length above 20) refused by
+// both, unchanged.
 #include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "racelist/points_text.h"
 #include "racelist/race_list.h"
@@ -105,6 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string a = input.ConsumeRandomLengthString(40);
     const std::string b = input.ConsumeRandomLengthString(40);
     const bool wasChanged = s.zmeneno();
+    // A name length above 20: deletion and ranking refuse the file unchanged.
+    std::size_t damaged = 0;
+    for (std::size_t i = n; i-- > 0;) {
+      if (before[i * kDelkaZaznamu] > 20 || before[i * kDelkaZaznamu + 21] > 20)
+        damaged = i + 1;
+    }
+    const auto refused = [&](auto command) {
+      try {
+        command();
+      } catch (const zorvely::ChybaPoskozenehoZaznamu& e) {
+        check(damaged != 0 && e.k() == damaged);
+        check(readAll(name) == before && s.zmeneno() == wasChanged);
+        return true;
+      }
+      check(damaged == 0);
+      return false;
+    };
 
     switch (input.ConsumeIntegralInRange(0, 6)) {
       case 0: {  // listing
@@ -146,7 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 3: {  // deletion
-        const Vysledek result = s.Odebrat(k);
+        Vysledek result;
+        if (refused([&] { result = s.Odebrat(k); }))
+          break;
         const Bytes after = readAll(name);
         if (!valid) {
           check(result == (Vysledek{Zprava::vyberZavodnika, false}) && after == before);
@@ -182,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 5: {  // ranking
-        check(s.Seradit() == (Vysledek{Zprava::zadna, true}));
+        Vysledek result;
+        if (refused([&] { result = s.Seradit(); }))
+          break;
+        check(result == (Vysledek{Zprava::zadna, true}));
         const Bytes after = readAll(name);
         check(after.size() == before.size());
         std::vector<std::size_t> order(n);

@@ -1,7 +1,7 @@
 #include "racelist/errors.h"
 
 #include <cerrno>
-#include <cstring>
+#include <string>
 #include <utility>
 
 namespace zorvely {
@@ -38,11 +38,30 @@ std::string duvod(int cislo) {
     case ETXTBSY:
     case EBUSY:
       return "Soubor je používán";
-    default: {
-      // glibc's strerror_r returns the text, which may not be the buffer.
-      char buffer[256];
-      return ::strerror_r(cislo, buffer, sizeof buffer);
-    }
+    case ELOOP:
+      return "Příliš mnoho úrovní symbolických odkazů";
+    case EMFILE:
+    case ENFILE:
+      return "Příliš mnoho otevřených souborů";
+    case ENOMEM:
+      return "Nedostatek paměti";
+    case EOVERFLOW:
+      return "Soubor je pro tento systém příliš velký";
+    case ENODEV:
+    case EINVAL:
+      return "Soubor nelze takto použít";
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+      return "Síťový disk není dostupný";
+    case EAGAIN:
+    case ENOLCK:
+      return "Soubor je dočasně nepřístupný";
+    default:
+      // The OS's own text is English; the number still tells a technician
+      // which error it was.
+      return "Chyba systému č. " + std::to_string(cislo);
   }
 }
 
@@ -61,10 +80,15 @@ std::string text(int cislo, ChybaSouboru::Krok krok) {
   return duvod(cislo);
 }
 
+// No name at all: a command ran before any file was made or opened.
+std::string nazev(const std::string& soubor) {
+  return soubor.empty() ? "žádný soubor nebyl založen ani otevřen" : soubor;
+}
+
 }  // namespace
 
 ChybaSouboru::ChybaSouboru(std::string soubor, int cislo, Krok krok)
-    : Chyba(text(cislo, krok) + ": " + soubor),
+    : Chyba(text(cislo, krok) + ": " + nazev(soubor)),
       soubor_(std::move(soubor)),
       cislo_(cislo),
       krok_(krok) {}

@@ -1,12 +1,15 @@
 #include "racelist/race_list.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "racelist/points_text.h"
 #include "racelist/record.h"
@@ -155,6 +158,39 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   cil->close();
 }
 
+bool Tseznam::JeTentyzSoubor(const std::string& a, const std::string& b) const {
+  if (fs_->sameFile(a, b)) {
+    return true;
+  }
+  // A file that does not exist yet: the paths themselves are compared.
+  if (a.empty() || b.empty()) {
+    return false;
+  }
+  const auto cesta = [](const std::string& jmeno, std::error_code& e) {
+    const auto absolutni = std::filesystem::absolute(jmeno, e);
+    return e ? absolutni : std::filesystem::weakly_canonical(absolutni, e);
+  };
+  std::error_code e1, e2;
+  const auto pa = cesta(a, e1);
+  const auto pb = cesta(b, e2);
+  return !e1 && !e2 && pa == pb;
+}
+
+std::uint64_t Tseznam::PocetZavodniku(const std::string& jmeno) const {
+  std::unique_ptr<RecordFile> f;
+  try {
+    f = fs_->open(jmeno, Pristup::cteni);
+  } catch (const ChybaSouboru& e) {
+    if (e.cislo() == ENOENT) {
+      return 0;
+    }
+    throw;
+  }
+  const std::uint64_t n = f->count();
+  f->close();
+  return n;
+}
+
 Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   if (soubor_.empty()) {
     return kNeexistuje;
@@ -198,6 +234,9 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
     return {Zprava::vyberZavodnika, false};
   }
   RecordFile& f = *v->f;
+  // The other records are rewritten; a file that is not a race file is
+  // left as it is.
+  odmitniPoskozeny(f, v->n, soubor_);
   if (v->p + 1 == v->n) {
     // The last competitor goes with one cut, which the file takes whole or
     // not at all; bytes of an incomplete record behind it go too.
@@ -238,6 +277,7 @@ Vysledek Tseznam::Seradit() {
   auto f = fs_->open(soubor_, Pristup::zapis);
   const std::uint64_t velikost = f->size();
   const std::uint64_t n = velikost / kDelkaZaznamu;
+  odmitniPoskozeny(*f, n, soubor_);
   // The ranked list is written beside the race file and renamed over it, so
   // the file holds either the old order or the new one, never a mix. A file
   // already in order stays untouched.

@@ -63,6 +63,17 @@ class Tseznam {
   // which becomes the working file.
   void UlozitJako(const std::string& jmeno);
 
+  // Whether both names reach one file, as the test in UlozitJako decides;
+  // names of files that do not exist yet are compared as paths.
+  bool JeTentyzSoubor(const std::string& a, const std::string& b) const;
+
+  // The number of competitors in the named file; 0 when it does not exist.
+  std::uint64_t PocetZavodniku(const std::string& jmeno) const;
+
+  // The number of the working file's first damaged record (a name length
+  // above 20), 0 when there is none (damaged_records.h).
+  std::uint64_t PrvniPoskozeny();
+
   // The competitor edits; k is the 1-based competitor number, 0 for none.
   // Odebrat, like Seradit, changes the file all at once or not at all: the
   // result is written beside it and renamed over it.

@@ -12,10 +12,13 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <cstdlib>
+#include <new>
 
 #include "racelist/race_list.h"
 #include "ui/Unit2.h"
-#include "ui/form_font.h"
+#include "ui/form_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/text_printing.h"
 #include "ui_Unit1.h"
@@ -77,16 +80,14 @@ QComboBox* pridejBarvy(QFontDialog& dialog, const QColor& barva) {
 Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::Tjmena>()), seznam_(seznam) {
   ui_->setupUi(this);
-  pouzijPismoFormulare(this);
+  // The text's document is the window's own, so that it can be taken from
+  // the edit for a while without the edit deleting it (see Pridavani).
+  ui_->RichEdit1->document()->setParent(this);
+  rozvrhniFormulare({{this}}, pismoFormulare());
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &Tjmena::Button3Click);
 
-  // The font dialog works in points: the form's pixel size at 96 dpi.
-  pismo_ = ui_->RichEdit1->font();
-  if (pismo_.pixelSize() > 0) {
-    pismo_.setPointSize(qRound(pismo_.pixelSize() * 72.0 / 96.0));
-  }
   barva_ = ui_->RichEdit1->palette().color(QPalette::Text);
 }
 
@@ -108,15 +109,63 @@ void Tjmena::ukaz() {
   activateWindow();
 }
 
-void Tjmena::pridejRadku(const QString& radka) {
-  QTextDocument* doc = ui_->RichEdit1->document();
-  QTextCursor cursor(doc);
-  cursor.movePosition(QTextCursor::End);
-  if (!doc->isEmpty()) {
-    cursor.insertBlock();
+// A document being shown lays every appended line out at once, which takes
+// most of the time of a long list. Taken from the edit and without its
+// layout, the document takes the lines as fast as an empty one; given back,
+// it is laid out anew a piece at a time while the program waits for input.
+Tjmena::Pridavani::Pridavani(Tjmena& jmena)
+    : edit_(jmena.ui_->RichEdit1),
+      doc_(edit_->document()),
+      kurzor_(edit_->textCursor()),
+      pozice_(kurzor_.position()),
+      kotva_(kurzor_.anchor()),
+      pismo_(kurzor_.charFormat()),
+      zastupce_(std::make_unique<QTextDocument>()) {
+  edit_->setDocument(zastupce_.get());
+  doc_->setDocumentLayout(nullptr);
+}
+
+Tjmena::Pridavani::~Pridavani() {
+  edit_->setDocument(doc_);
+  // The insertion point stays where the user left it, with its font.
+  kurzor_.setPosition(kotva_);
+  kurzor_.setPosition(pozice_, QTextCursor::KeepAnchor);
+  if (!kurzor_.hasSelection()) {
+    kurzor_.setCharFormat(pismo_);
   }
-  // Plain text: a name like "<b>Jan</b>" is shown as typed.
-  cursor.insertText(radka);
+  edit_->setTextCursor(kurzor_);
+}
+
+void Tjmena::Pridavani::pridej(const QStringList& radky) {
+  if (radky.isEmpty()) {
+    return;
+  }
+  // Qt's text does not survive running out of memory halfway through an
+  // insertion. The room it will need, for these lines and for laying out
+  // the whole text again, is asked for first; should it not be there, the
+  // text keeps the blocks appended before.
+  constexpr std::size_t kBajtuNaRadek = 512;  // about what a line takes, twice
+  const std::size_t radku = static_cast<std::size_t>(doc_->blockCount() + 2 * radky.size());
+  void* volatile zkouska = std::malloc(radku * kBajtuNaRadek);
+  if (zkouska == nullptr) {
+    throw std::bad_alloc();
+  }
+  std::free(zkouska);
+  const QString text = radky.join(u'\n');
+  QTextCursor konec(doc_);
+  konec.movePosition(QTextCursor::End);
+  konec.beginEditBlock();
+  if (!doc_->isEmpty()) {
+    konec.insertBlock();
+  }
+  // Plain text: a name like "<b>Jan</b>" is shown as typed; each line feed
+  // starts a new paragraph.
+  konec.insertText(text);
+  konec.endEditBlock();
+}
+
+void Tjmena::pridejRadky(const QStringList& radky) {
+  Pridavani(*this).pridej(radky);
 }
 
 bool Tjmena::vytiskni(QPrinter& printer) {
@@ -145,6 +194,14 @@ void Tjmena::Button2Click() {
 }
 
 void Tjmena::Button3Click() {
+  if (!pismoZvoleno_) {
+    // The form's font as laid out last; the dialog works in points, the
+    // form's pixels at 96 dpi.
+    pismo_ = ui_->RichEdit1->font();
+    if (pismo_.pixelSize() > 0) {
+      pismo_.setPointSize(qRound(pismo_.pixelSize() * 72.0 / 96.0));
+    }
+  }
   QFontDialog dialog(pismo_, this);
   dialog.setObjectName(QStringLiteral("FontDialog1"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
@@ -153,6 +210,7 @@ void Tjmena::Button3Click() {
     return;
   }
   pismo_ = dialog.selectedFont();
+  pismoZvoleno_ = true;
   barva_ = barvy->currentData().value<QColor>();
 
   QTextCharFormat format;

@@ -2,10 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QWidget>
 #include <memory>
 
 class QPrinter;
+class QTextDocument;
 class QTextEdit;
 namespace Ui {
 class Tjmena;
@@ -29,8 +33,31 @@ class Tjmena : public QWidget {
   // where it was when it was hidden.
   void ukaz();
 
-  // Appends a line of plain text as a new paragraph at the end.
-  void pridejRadku(const QString& radka);
+  // Appending lines of plain text, each as a new paragraph at the end. While
+  // it lasts the text is not on the screen; it comes back when it ends,
+  // whichever way, with the insertion point where it was.
+  class Pridavani {
+   public:
+    explicit Pridavani(Tjmena& jmena);
+    ~Pridavani();
+    Pridavani(const Pridavani&) = delete;
+    Pridavani& operator=(const Pridavani&) = delete;
+
+    // Appends the lines in one insertion.
+    void pridej(const QStringList& radky);
+
+   private:
+    QTextEdit* edit_;
+    QTextDocument* doc_;
+    QTextCursor kurzor_;
+    int pozice_;
+    int kotva_;
+    QTextCharFormat pismo_;
+    std::unique_ptr<QTextDocument> zastupce_;  // what the edit shows meanwhile
+  };
+
+  // Appends the lines as one Pridavani.
+  void pridejRadky(const QStringList& radky);
 
   QTextEdit* text() const;
 
@@ -51,6 +78,7 @@ class Tjmena : public QWidget {
   std::unique_ptr<QPrinter> tiskarna_;
   // What the font dialog proposes: the form's font until one is chosen.
   QFont pismo_;
+  bool pismoZvoleno_ = false;
   QColor barva_;
 };
 

@@ -1,15 +1,19 @@
 #include "ui/Unit2.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <exception>
 #include <filesystem>
+#include <new>
 
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
-#include "ui/form_font.h"
+#include "ui/form_scale.h"
 #include "ui/listing_model.h"
 #include "ui/message_boxes.h"
 #include "ui_Unit2.h"
@@ -31,6 +35,15 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
   if (mode == QFileDialog::AcceptSave) {
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
   }
+  // The name field's completion list is a window of its own that Qt leaves
+  // on the screen, holding the keyboard, when Enter accepts the dialog; it
+  // goes with the dialog, and the keyboard goes back to the main window.
+  QObject::connect(dialog, &QDialog::finished, parent, [dialog, parent] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+      completer->popup()->hide();
+    }
+    parent->activateWindow();
+  });
   return dialog;
 }
 
@@ -46,6 +59,57 @@ bool jeNovyDat(const std::string& name) {
   const auto b = std::filesystem::weakly_canonical(Tseznam::kNovySoubor, e2);
   return !e1 && !e2 && a == b;
 }
+
+// A busy cursor while the window does a long piece of work.
+class Zaneprazdneno {
+ public:
+  Zaneprazdneno() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Zaneprazdneno() { QGuiApplication::restoreOverrideCursor(); }
+  Zaneprazdneno(const Zaneprazdneno&) = delete;
+  Zaneprazdneno& operator=(const Zaneprazdneno&) = delete;
+};
+
+// With no line selected, the list's first arrow key, Home or End selects a
+// line instead of only moving the focus frame: the framed line for an arrow
+// key, the first or the last for Home and End.
+class PrvniKlavesaVybira final : public QObject {
+ public:
+  explicit PrvniKlavesaVybira(QAbstractItemView* list) : QObject(list), list_(list) {
+    list->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != list_ || event->type() != QEvent::KeyPress ||
+        list_->selectionModel()->hasSelection() || list_->model()->rowCount() == 0) {
+      return false;
+    }
+    const int posledni = list_->model()->rowCount() - 1;
+    int radek;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Home:
+        radek = 0;
+        break;
+      case Qt::Key_End:
+        radek = posledni;
+        break;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        radek = list_->currentIndex().isValid() ? list_->currentIndex().row() : 0;
+        break;
+      default:
+        return false;
+    }
+    const QModelIndex index = list_->model()->index(radek, 0);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(index);
+    return true;
+  }
+
+ private:
+  QAbstractItemView* list_;
+};
 
 }  // namespace
 
@@ -65,7 +129,7 @@ QString zeJmenaSouboru(const std::string& name) {
 
 Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
   ui_->setupUi(this);
-  pouzijPismoFormulare(this, ui_->Label4, kTitulekPixely);
+  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
 
@@ -80,6 +144,14 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   connect(ui_->opravit, &QPushButton::clicked, this, &Tuvod::opravitClick);
   connect(ui_->vymazat, &QPushButton::clicked, this, &Tuvod::vymazatClick);
   connect(ui_->bodiky, &QPushButton::clicked, this, &Tuvod::bodikyClick);
+  // Enter in a field presses its group's button: a name, Tab, a surname and
+  // Enter enter a competitor.
+  connect(ui_->Edit1, &QLineEdit::returnPressed, ui_->zapsat, &QPushButton::click);
+  connect(ui_->Edit2, &QLineEdit::returnPressed, ui_->zapsat, &QPushButton::click);
+  connect(ui_->Edit5, &QLineEdit::returnPressed, ui_->bodiky, &QPushButton::click);
+  connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
+  connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
+  new PrvniKlavesaVybira(ui_->ListBox1);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
@@ -88,6 +160,12 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
 }
 
 Tuvod::~Tuvod() = default;
+
+void Tuvod::pripojTisk(Tjmena* jmena) {
+  jmena_ = jmena;
+  // Both windows at one scale, which is the larger of the two they need.
+  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}, {jmena}}, pismoFormulare());
+}
 
 QFileDialog& Tuvod::dialogOtevreni() {
   if (OpenDialog1 == nullptr) {
@@ -111,6 +189,9 @@ template <class Prace>
 void Tuvod::spust(Prace&& prace) {
   try {
     prace();
+  } catch (const std::bad_alloc&) {
+    // What was made before memory ran out has been freed on the way here.
+    ukazChybu(this, QStringLiteral("Nedostatek paměti: příkaz se nedokončil."));
   } catch (const std::exception& e) {
     ukazChybu(this, QString::fromStdString(e.what()));
   }
@@ -129,20 +210,22 @@ void Tuvod::proved(const Vysledek& vysledek) {
   }
 }
 
-void Tuvod::vypis() {
-  // Lines go into the list in blocks: one insertion per block instead of one
-  // per competitor. Lines read before a failure are still added.
+Zprava Tuvod::vypisPoBlocich(const std::function<void(std::uint64_t)>& poSecteni,
+                             const std::function<void(const QStringList&)>& pridej) {
+  // Lines go on in blocks: one insertion per block instead of one per
+  // competitor. Lines read before a failure are still added.
   constexpr qsizetype kBlok = 4096;
+  const Zaneprazdneno zaneprazdneno;
   QStringList blok;
   const auto pridejBlok = [&] {
-    radky_->pridej(blok);
+    pridej(blok);
     blok.clear();
   };
   Zprava zprava;
   try {
     zprava = seznam_.Radky(
         [&](std::uint64_t n) {
-          radky_->vymaz();
+          poSecteni(n);
           blok.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(n, kBlok)));
         },
         [&](const std::string& radka) {
@@ -156,6 +239,18 @@ void Tuvod::vypis() {
     throw;
   }
   pridejBlok();
+  return zprava;
+}
+
+void Tuvod::vypis() {
+  Zprava zprava;
+  try {
+    zprava = vypisPoBlocich([this](std::uint64_t) { radky_->vymaz(); },
+                            [this](const QStringList& blok) { radky_->pridej(blok); });
+  } catch (const std::bad_alloc&) {
+    radky_->uvolniRezervu();  // the view still has to lay out the rows that fitted
+    throw;
+  }
   ukazZpravu(zprava);
 }
 
@@ -257,9 +352,13 @@ void Tuvod::tiskClick() {
     if (jmena_ == nullptr) {
       return;
     }
-    ukazZpravu(seznam_.Radky(
-        [this](std::uint64_t) { jmena_->ukaz(); },
-        [this](const std::string& radka) { jmena_->pridejRadku(QString::fromStdString(radka)); }));
+    std::optional<Tjmena::Pridavani> pridavani;
+    ukazZpravu(vypisPoBlocich(
+        [&](std::uint64_t) {
+          jmena_->ukaz();
+          pridavani.emplace(*jmena_);
+        },
+        [&](const QStringList& blok) { pridavani->pridej(blok); }));
   });
 }
 

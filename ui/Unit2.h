@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@ class Tuvod : public QMainWindow {
   ~Tuvod() override;
 
   // The print preview that "Tisk" fills; created after this window.
-  void pripojTisk(Tjmena* jmena) { jmena_ = jmena; }
+  void pripojTisk(Tjmena* jmena);
 
   const Tseznam& seznam() const { return seznam_; }
 
@@ -66,6 +68,11 @@ class Tuvod : public QMainWindow {
   template <class Prace>
   void spust(Prace&& prace);
 
+  // Lists the working file for vypis and "Tisk": poSecteni once the file is
+  // open and counted, then pridej with the lines a block at a time, under a
+  // busy cursor.
+  Zprava vypisPoBlocich(const std::function<void(std::uint64_t n)>& poSecteni,
+                        const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
   void ukazZpravu(Zprava zprava);
   bool ulozitZmeny(bool predNovym);

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <clocale>
 
 namespace zorvely {
 namespace {
@@ -21,7 +22,43 @@ class StylAplikace final : public QProxyStyle {
   }
 };
 
+// The few texts of Qt's file dialogs that its Czech translation leaves in
+// English.
+class DoplnekPrekladu final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+
+  bool isEmpty() const override { return false; }
+
+  QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                    int /*n*/) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+      return {};
+    }
+    if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0) {
+      return QStringLiteral("Složka");
+    }
+    if (qstrcmp(sourceText, "File") == 0) {
+      return QStringLiteral("Soubor");
+    }
+    if (qstrcmp(sourceText, "Drive") == 0) {
+      return QStringLiteral("Jednotka");
+    }
+    return {};
+  }
+};
+
 }  // namespace
+
+void nastavProstredi() {
+  // The C library takes the user's locale now, as Qt would; the application
+  // object's own setlocale then keeps it unless Czech is installed. Without
+  // this, a missing Czech locale would leave the C library in "C", and X
+  // would get window titles it cannot read.
+  std::setlocale(LC_ALL, "");
+  // LC_ALL wins over every other locale variable when Qt reads them.
+  qputenv("LC_ALL", "cs_CZ.UTF-8");
+}
 
 void nastavAplikaci() {
   const QLocale cestina(QLocale::Czech, QLocale::CzechRepublic);
@@ -33,6 +70,8 @@ void nastavAplikaci() {
   } else {
     qWarning("Qt's Czech translation (qtbase_cs.qm) is missing; install qt6-translations-l10n");
   }
+  // Installed last, so asked first; it answers only what the translation lacks.
+  QCoreApplication::installTranslator(new DoplnekPrekladu(qApp));
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
 }
 

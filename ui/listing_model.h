@@ -2,6 +2,11 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QStyledItemDelegate>
+#include <memory>
+#include <vector>
+
+class QListView;
 
 namespace zorvely {
 
@@ -19,11 +24,37 @@ class ModelVypisu final : public QAbstractListModel {
 
   // Empties the list, dropping any selection.
   void vymaz();
-  // Adds the lines at the end.
+  // Adds the lines at the end. Should memory run out, the list stays as it
+  // was and std::bad_alloc is thrown.
   void pridej(const QStringList& radky);
+  // Gives up the memory held back for the view, once memory has run out.
+  void uvolniRezervu();
 
  private:
-  QStringList radky_;
+  static constexpr std::size_t kRezervaNaRadek = 32;  // bytes the view may need per row
+  std::vector<QString> radky_;
+  std::unique_ptr<char[]> rezerva_;  // never touched: only address space
 };
+
+// Draws the rows of a list at a fixed height; a row whose line is too long
+// to be seen whole shows it whole as its tooltip.
+class RadkaSeznamu final : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  RadkaSeznamu(int vyska, QObject* parent) : QStyledItemDelegate(parent), vyska_(vyska) {}
+
+  void nastavVysku(int vyska);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+
+ private:
+  int vyska_;
+};
+
+// Gives the list's rows that height, keeping the list's delegate if it has one.
+void nastavVyskuRadku(QListView* list, int vyska);
 
 }  // namespace zorvely

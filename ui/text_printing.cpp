@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kObrazovkaDpi = 96.0;
 constexpr double kPalcuNaMetr = 39.3700787;
+constexpr double kNejmensiOkrajMm = 5;
 
 }  // namespace
 
@@ -27,7 +28,14 @@ bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
   kopie->setDocumentMargin(0);
 
   const QRectF tisknutelne = printer.pageRect(QPrinter::Inch);
-  const QSizeF strana(tisknutelne.width() * kObrazovkaDpi, tisknutelne.height() * kObrazovkaDpi);
+  QRectF oblast = tisknutelne;
+  // A printer that reports no unprintable edge (a PDF file) would take text
+  // to the paper's very edge, where printing the file clips it.
+  if (printer.pageLayout().minimumMargins().isNull()) {
+    const double okraj = kNejmensiOkrajMm / 25.4;
+    oblast &= printer.paperRect(QPrinter::Inch).adjusted(okraj, okraj, -okraj, -okraj);
+  }
+  const QSizeF strana(oblast.width() * kObrazovkaDpi, oblast.height() * kObrazovkaDpi);
   kopie->setPageSize(strana);
 
   QPainter painter;
@@ -35,6 +43,9 @@ bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
     return false;
   }
   painter.scale(printer.logicalDpiX() / kObrazovkaDpi, printer.logicalDpiY() / kObrazovkaDpi);
+  // The painter starts at the printable area's corner.
+  painter.translate((oblast.left() - tisknutelne.left()) * kObrazovkaDpi,
+                    (oblast.top() - tisknutelne.top()) * kObrazovkaDpi);
   const int stran = kopie->pageCount();
   for (int i = 0; i < stran; ++i) {
     if (i > 0) {

@@ -1,14 +1,17 @@
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTextEdit>
+#include <cstdio>
 
 #include "tests/ui/window_fixture.h"
-#include "ui/form_font.h"
+#include "ui/form_scale.h"
 #include "ui/message_boxes.h"
 
 namespace zorvely {
@@ -68,13 +71,27 @@ QString textOf(const QWidget* w) {
   return {};
 }
 
+// A designed edge at scale s, allowing for the rounding to whole pixels.
+void expectScaled(int actual, int designed, double s, const char* what, const char* name) {
+  EXPECT_LE(std::abs(actual - designed * s), 1.0)
+      << name << " " << what << " designed " << designed;
+}
+
 void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, const Control* end) {
+  const double s = meritko(form);
   for (const Control* c = begin; c != end; ++c) {
     auto* w = form->findChild<QWidget*>(c->name);
     ASSERT_NE(w, nullptr) << c->name;
     EXPECT_TRUE(w->inherits(c->kind)) << c->name;
     EXPECT_EQ(w->parentWidget(), clientArea) << c->name;
-    EXPECT_EQ(w->geometry(), c->geometry) << c->name;
+    EXPECT_EQ(navrh(w), c->geometry) << c->name;
+    const QRect g = w->geometry();
+    expectScaled(g.left(), c->geometry.left(), s, "left", c->name);
+    expectScaled(g.top(), c->geometry.top(), s, "top", c->name);
+    expectScaled(g.left() + g.width(), c->geometry.left() + c->geometry.width(), s, "right",
+                 c->name);
+    expectScaled(g.top() + g.height(), c->geometry.top() + c->geometry.height(), s, "bottom",
+                 c->name);
     if (c->text != nullptr) {
       EXPECT_EQ(textOf(w), QString::fromUtf8(c->text)) << c->name;
     }
@@ -178,31 +195,92 @@ void checkTextsFit(QWidget* form) {
   }
 }
 
-TEST_F(Form, EveryTextFitsItsBox) {
-  SCOPED_TRACE("font " + uvod.font().family().toStdString() + " " +
-               std::to_string(uvod.font().pixelSize()) + " px");
-  checkTextsFit(&uvod);
-  checkTextsFit(&jmena);
-  if (QFontDatabase::hasFamily("Tahoma")) {
-    EXPECT_EQ(uvod.font().family(), "Tahoma");
-    EXPECT_EQ(uvod.font().pixelSize(), 11);
-  }
+// The designed 11 px at least, and the desktop's normal size where it is
+// larger: on Debian Qt's "Sans Serif" 9 pt, 12 px.
+int desktopPixels() {
+  return std::max(11, QFontInfo(QApplication::font()).pixelSize());
 }
 
-TEST_F(Form, FallbackFontShrinksUntilEverythingFits) {
-  const QFont saved = QApplication::font();
-  QFont big = saved;
-  big.setPixelSize(24);
-  QApplication::setFont(big);
-  {
-    Tuvod other;
-    other.show();
-    if (!QFontDatabase::hasFamily("Tahoma")) {
-      EXPECT_LT(other.font().pixelSize(), 24);
-    }
-    checkTextsFit(&other);
+// What every layout must give, whatever the font: legible text that fits its
+// box, one factor for the whole form, rows of 13 units, room on a small screen.
+void checkLayout(Tuvod& uvod, Tjmena& jmena) {
+  for (QWidget* form : {static_cast<QWidget*>(&uvod), static_cast<QWidget*>(&jmena)}) {
+    SCOPED_TRACE(form->objectName().toStdString());
+    const double s = meritko(form);
+    const int px = form->font().pixelSize();
+    EXPECT_GE(px, 11);
+    EXPECT_GE(s, px / 11.0 - 1e-9);
+    checkTextsFit(form);
+    // a 1366 x 768 screen with a panel of 40 px and a window frame of 40 px
+    EXPECT_LE(form->width(), 1366 - 16);
+    EXPECT_LE(form->height(), 768 - 40 - 40);
+    expectScaled(form->width(), navrh(form).width(), s, "width", "form");
+    expectScaled(form->height(), navrh(form).height(), s, "height", "form");
   }
-  QApplication::setFont(saved);
+  EXPECT_EQ(meritko(&uvod), meritko(&jmena)) << "both windows at one scale";
+  // the list's rows: 13 designed pixels, and room for their text
+  auto* list = uvod.findChild<QListView*>("ListBox1");
+  ASSERT_GT(list->model()->rowCount(), 0);
+  const int row = list->visualRect(list->model()->index(0, 0)).height();
+  EXPECT_EQ(row, qRound(13 * meritko(&uvod)));
+  EXPECT_GE(row, QFontMetrics(list->font()).height());
+  auto* title = uvod.findChild<QLabel*>("Label4");
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->width());
+}
+
+TEST_F(Form, LegibleAtTheDesktopsTextSize) {
+  newFileWith({{"Jan", "Novák"}});
+  EXPECT_EQ(uvod.font().family(), pismoFormulare().family());
+  EXPECT_EQ(uvod.font().pixelSize(), desktopPixels());
+  EXPECT_EQ(jmena.text()->font().pixelSize(), desktopPixels());
+  checkLayout(uvod, jmena);
+  std::printf("text %d px (%s), factor %.2f, main window %d x %d\n", uvod.font().pixelSize(),
+              QFontInfo(uvod.font()).family().toUtf8().constData(), meritko(&uvod), uvod.width(),
+              uvod.height());
+}
+
+// Each font the form may meet: the desktop's own, and one with Tahoma's
+// metrics (Wine's, from fonts-wine), with which the texts are tightest.
+TEST_F(Form, EveryFontGetsTheSameChecks) {
+  newFileWith({{"Jan", "Novák"}});
+  const int id = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
+  ASSERT_GE(id, 0) << "Tahoma's metrics come from fonts-wine (apt-get install fonts-wine)";
+  QFont tahoma(QFontDatabase::applicationFontFamilies(id).at(0));
+  tahoma.setPixelSize(desktopPixels());
+  ASSERT_EQ(QFontInfo(tahoma).family(), "Tahoma");
+  QFont desktop = QApplication::font();
+  desktop.setPixelSize(desktopPixels());
+
+  for (const QFont& font : {desktop, tahoma}) {
+    SCOPED_TRACE(QFontInfo(font).family().toStdString());
+    rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, font);
+    EXPECT_EQ(QFontInfo(uvod.font()).family(), QFontInfo(font).family());
+    EXPECT_EQ(uvod.font().pixelSize(), desktopPixels());
+    checkLayout(uvod, jmena);
+    std::printf("%s: text %d px, factor %.2f\n", QFontInfo(font).family().toUtf8().constData(),
+                uvod.font().pixelSize(), meritko(&uvod));
+  }
+  // and Tahoma is what the form takes once it is installed
+  EXPECT_EQ(pismoFormulare().family(), "Tahoma");
+}
+
+TEST_F(Form, AHugeDesktopFontShrinksToFitTheScreen) {
+  newFileWith({{"Jan", "Novák"}});
+  QFont huge = QApplication::font();
+  huge.setPixelSize(24);
+  rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, huge);
+  EXPECT_LT(uvod.font().pixelSize(), 24);
+  checkLayout(uvod, jmena);
+}
+
+TEST_F(Form, SmallerThanTheDesignIsNeverUsed) {
+  newFileWith({{"Jan", "Novák"}});
+  QFont tiny = QApplication::font();
+  tiny.setPixelSize(8);
+  rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, tiny);
+  EXPECT_EQ(uvod.font().pixelSize(), 11);
+  checkLayout(uvod, jmena);
 }
 
 TEST(ApplicationTitle, FromTheProgramFileName) {

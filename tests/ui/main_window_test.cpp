@@ -1,5 +1,7 @@
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QMenuBar>
+#include <QToolTip>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -117,8 +119,7 @@ TEST_F(MainWindow, EvaluationWithoutAWorkingFileIsAFileError) {
   menu("poradi");
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(modals.boxes().at(0).icon, QMessageBox::Critical);
-  EXPECT_TRUE(modals.boxes().at(0).text.startsWith("Soubor nenalezen"))
-      << modals.boxes().at(0).text.toStdString();
+  EXPECT_EQ(modals.boxes().at(0).text, "Soubor nenalezen: žádný soubor nebyl založen ani otevřen");
   // the window is still usable
   test::Modals again;
   again.box(Qt::Key_Return);
@@ -334,6 +335,27 @@ TEST_F(MainWindow, ClosingFromTheFrameAsksNothing) {
   EXPECT_TRUE(uvod.close());
   EXPECT_TRUE(modals.done());
   EXPECT_FALSE(uvod.isVisible());
+}
+
+// A line too long for the list keeps its number and points in view; its
+// tooltip shows it whole, and a line that fits has none.
+TEST_F(MainWindow, ALongLineShowsWholeAsItsTooltip) {
+  newFileWith({{"Jan", "Novák"}, {"Bartoloměj-Kristián", "Šťastnohorský-Vondra"}});
+  select(1);
+  type("Edit5", "1234567");
+  click("bodiky");
+  EXPECT_EQ(list()->textElideMode(), Qt::ElideMiddle);
+  const auto tooltipOf = [this](int row) {
+    const QRect r = list()->visualRect(list()->model()->index(row, 0));
+    QHelpEvent help(QEvent::ToolTip, r.center(), list()->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(list()->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const QString whole = "2. Bartoloměj-Kristián Šťastnohorský-Vondra 1234567";
+  ASSERT_EQ(rows().at(1), whole);
+  ASSERT_GT(QFontMetrics(list()->font()).horizontalAdvance(whole), list()->viewport()->width());
+  EXPECT_EQ(tooltipOf(0), QString());
+  EXPECT_EQ(tooltipOf(1), whole);
 }
 
 }  // namespace

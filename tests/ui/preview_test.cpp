@@ -1,8 +1,10 @@
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QTextBlock>
@@ -199,6 +201,55 @@ TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
   ASSERT_TRUE(modals.done());
   EXPECT_FALSE(range);
   EXPECT_FALSE(selection);
+}
+
+// "Tisk" appends a long list a block of lines at a time; no line is lost or
+// joined at a block's edge, and nothing is left busy.
+TEST_F(Preview, ALongListArrivesWholeAcrossBlocks) {
+  constexpr int kPocet = 9000;  // more than two blocks
+  std::vector<Tzaznam> records;
+  for (int k = 1; k <= kPocet; ++k) {
+    records.push_back(zaznam("J" + std::to_string(k), "P", k));
+  }
+  test::writeFile(path("dlouhy.dat"), bytesOf(records));
+  test::Modals modals;
+  modals.file("dlouhy.dat");
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  test::typeText(edit(), "Vysledky");
+  menu("tisk");
+  const QStringList lines = text().split(u'\n');
+  ASSERT_EQ(lines.size(), kPocet + 1);
+  EXPECT_EQ(lines.at(0), "Vysledky");
+  for (int k : {1, 4096, 4097, 8192, 8193, kPocet}) {
+    EXPECT_EQ(lines.at(k), QString("%1. J%1 P %1").arg(k));
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // laid out in the end, while the program waits for input
+  QTRY_VERIFY(edit()->document()->documentLayout()->documentSize().height() >
+              kPocet * QFontMetrics(edit()->font()).height() / 2);
+}
+
+// The insertion point stays where the user left it, with the font chosen for
+// it, and the text is the same document as before.
+TEST_F(Preview, TiskLeavesTheInsertionPointAndItsFontAlone) {
+  newFileWith({{"Jan", "Novák"}});
+  test::typeText(edit(), "Nadpis");
+  QTextCharFormat italic;
+  italic.setFontItalic(true);
+  edit()->mergeCurrentCharFormat(italic);
+  const QTextDocument* before = edit()->document();
+  menu("tisk");
+  EXPECT_EQ(edit()->document(), before);
+  EXPECT_EQ(edit()->textCursor().position(), 6);
+  test::typeText(edit(), "!");
+  EXPECT_EQ(text(), "Nadpis!\n1. Jan Novák 0");
+  QTextCursor at(edit()->document());
+  at.setPosition(7);
+  EXPECT_TRUE(at.charFormat().fontItalic());
+  // and the edits before and after the list can be undone one by one
+  edit()->undo();
+  EXPECT_EQ(text(), "Nadpis\n1. Jan Novák 0");
 }
 
 }  // namespace

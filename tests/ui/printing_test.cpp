@@ -2,6 +2,7 @@
 // its dialog, read back with poppler's pdftotext and pdfinfo.
 #include <QPrinter>
 #include <QTextEdit>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -117,22 +118,51 @@ TEST_F(Printing, ALongListBreaksIntoPagesWithoutLosingALine) {
   EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
 }
 
-TEST_F(Printing, TextStartsAtThePrintableAreasEdge) {
-  listOf(1);
-  const std::string pdf = print("edge.pdf");
-  // the first word's box, in points from the page's top left corner
+// The first word's box on the first page, in points from the paper's top
+// left corner: left, top, bottom.
+std::array<double, 3> firstWord(const std::string& pdf) {
   const std::string html = run("pdftotext -bbox '" + pdf + "' -");
   const auto at = html.find("<word xMin=\"");
-  ASSERT_NE(at, std::string::npos) << html;
-  double xMin = 0, yMin = 0;
-  ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin), 2);
+  EXPECT_NE(at, std::string::npos) << html;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  EXPECT_EQ(
+      std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                  &xMin, &yMin, &xMax, &yMax),
+      4);
+  return {xMin, yMin, yMax};
+}
 
+constexpr double kPetMm = 5 / 25.4 * 72;  // in points
+
+// A PDF file has no unprintable edge of its own: the text keeps 5 mm from the
+// paper's edge, in the preview's legible font.
+TEST_F(Printing, APdfKeepsItsTextFiveMillimetresFromTheEdge) {
+  listOf(1);
+  const auto [left, top, bottom] = firstWord(print("edge.pdf"));
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QRectF printable = printer.pageRect(QPrinter::Point);
-  EXPECT_NEAR(xMin, printable.left(), 3.0);
-  EXPECT_NEAR(yMin, printable.top(), 6.0);
-  EXPECT_LT(xMin, printable.left() + 20);  // nowhere near QTextDocument's own 2 cm
+  ASSERT_LT(printable.left(), kPetMm) << "Qt's own PDF margin grew; the case shows nothing";
+  EXPECT_NEAR(left, kPetMm, 3.0);
+  EXPECT_NEAR(top, kPetMm, 6.0);
+  EXPECT_GE(left, kPetMm - 0.5);
+  EXPECT_GE(top, kPetMm - 0.5);
+  // the words stand as high as the preview's text: 11 px at least, 8.25 pt
+  EXPECT_GE(bottom - top, 8.25) << "printed font too small";
+}
+
+// Where the printable area already keeps more than 5 mm, the text starts at
+// its edge, with no margin of the program's own.
+TEST_F(Printing, TextStartsAtAWiderPrintableAreasEdge) {
+  listOf(1);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(qpath("wide.pdf"));
+  printer.setPageMargins(QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter);
+  ASSERT_TRUE(jmena.vytiskni(printer));
+  const auto word = firstWord(path("wide.pdf"));
+  EXPECT_NEAR(word[0], 20 / 25.4 * 72, 3.0);
+  EXPECT_NEAR(word[1], 15 / 25.4 * 72, 6.0);
 }
 
 TEST_F(Printing, APrinterThatCannotStartIsReported) {

@@ -16,6 +16,7 @@ int main(int argc, char* argv[]) {
   zorvely::test::TempDir settings;
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.path()));
 
+  zorvely::nastavProstredi();
   QApplication app(argc, argv);
   zorvely::nastavAplikaci();
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,66 @@
+#include "racelist/damaged_records.h"
+
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "racelist/race_list.h"
+#include "racelist/record.h"
+
+namespace zorvely {
+namespace {
+
+constexpr std::size_t kDelkaPrijmeni = 1 + kMistoJmena;  // offset of the surname's length byte
+
+bool poskozeny(const std::uint8_t* zaznam) {
+  return zaznam[0] > kMistoJmena || zaznam[kDelkaPrijmeni] > kMistoJmena;
+}
+
+std::string popis(const std::string& soubor, std::uint64_t k) {
+  return "Soubor " + soubor + " není v pořádku: závodník č. " + std::to_string(k) +
+         " má poškozený záznam (jméno delší než 20 znaků)";
+}
+
+}  // namespace
+
+std::uint64_t prvniPoskozeny(RecordFile& f, std::uint64_t n) {
+  const std::uint64_t davka = std::min<std::uint64_t>(n, Pamet{}.zaznamuVDavce);
+  std::vector<std::uint8_t> bajty(davka * kDelkaZaznamu);
+  for (std::uint64_t p = 0; p < n;) {
+    const std::size_t m = static_cast<std::size_t>(std::min(davka, n - p));
+    f.read(p, std::span(bajty).first(m * kDelkaZaznamu));
+    for (std::size_t i = 0; i < m; ++i) {
+      if (poskozeny(bajty.data() + i * kDelkaZaznamu)) {
+        return p + i + 1;
+      }
+    }
+    p += m;
+  }
+  return 0;
+}
+
+ChybaPoskozenehoZaznamu::ChybaPoskozenehoZaznamu(std::string soubor, std::uint64_t k)
+    : Chyba(popis(soubor, k) + ". Opravte ho příkazem Opravit a zkuste to znovu."),
+      soubor_(std::move(soubor)),
+      k_(k) {}
+
+void odmitniPoskozeny(RecordFile& f, std::uint64_t n, const std::string& soubor) {
+  if (const std::uint64_t k = prvniPoskozeny(f, n); k != 0) {
+    throw ChybaPoskozenehoZaznamu(soubor, k);
+  }
+}
+
+std::string varovaniPoskozeny(const std::string& soubor, std::uint64_t k) {
+  return popis(soubor, k) +
+         ". Vyhodnocení a Vymazat soubor nezmění, dokud záznam neopravíte příkazem Opravit.";
+}
+
+std::uint64_t Tseznam::PrvniPoskozeny() {
+  auto f = fs_->open(soubor_, Pristup::cteni);
+  const std::uint64_t k = prvniPoskozeny(*f, f->count());
+  f->close();
+  return k;
+}
+
+}  // namespace zorvely

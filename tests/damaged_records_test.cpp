@@ -1,0 +1,137 @@
+// Files with a damaged record (a name length above 20, which this program
+// never writes), such as a text file opened by mistake: "Vyhodnocení" and
+// "Vymazat" refuse them unchanged; everything else keeps working, so that
+// "Opravit" can repair them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "racelist/damaged_records.h"
+#include "racelist/race_list.h"
+#include "tests/temp_dir.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+using test::operator+;
+
+// The bytes of a record whose first name's (offset 0) or surname's (offset
+// 21) length byte is set to delka.
+Bytes withLength(const Tzaznam& z, std::size_t offset, std::uint8_t delka) {
+  const auto b = z.bajty();
+  Bytes bytes(b.begin(), b.end());
+  bytes[offset] = delka;
+  return bytes;
+}
+
+class DamagedRecords : public ::testing::Test {
+ protected:
+  std::string file(const Bytes& bytes) {
+    test::writeFile(dir / "z.dat", bytes);
+    s.Otevrit(dir / "z.dat");
+    return dir / "z.dat";
+  }
+
+  test::TempDir dir;
+  Tseznam s;
+  const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
+  const Bytes eva = bytesOf({zaznam("Eva", "Malá", 9)});
+};
+
+TEST_F(DamagedRecords, TheFirstDamagedRecordIsFound) {
+  const Tzaznam z = zaznam("Petr", "Kos", 1);
+  const Bytes text =
+      Bytes{'T', 'o', 't', 'o', ' ', 'j', 'e', ' ', 't', 'e', 'x', 't'} + Bytes(100, 'x');
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    std::uint64_t k;
+  } cases[] = {
+      {"none", jan + eva, 0},
+      {"an empty file", {}, 0},
+      {"names of 20 exactly", withLength(z, 0, 20) + withLength(z, 21, 20), 0},
+      {"first name 21", jan + withLength(z, 0, 21), 2},
+      {"surname 255", jan + eva + withLength(z, 21, 255), 3},
+      {"two damaged", withLength(z, 21, 30) + withLength(z, 0, 30), 1},
+      {"a text file", text, 1},
+      {"damage in the stray bytes after the last record", jan + Bytes{200, 200}, 0},
+  };
+  for (const Case& c : cases) {
+    file(c.bytes);
+    EXPECT_EQ(s.PrvniPoskozeny(), c.k) << c.what;
+  }
+}
+
+TEST_F(DamagedRecords, FoundBeyondTheFirstRunOfRecords) {
+  std::vector<Tzaznam> many(3 * Pamet{}.zaznamuVDavce, zaznam("A", "B", 1));
+  const std::uint64_t k = many.size() - 2;
+  file(bytesOf(many));
+  EXPECT_EQ(s.PrvniPoskozeny(), 0u);
+  Bytes bytes = bytesOf(many);
+  bytes[(k - 1) * kDelkaZaznamu + 21] = 99;
+  file(bytes);
+  EXPECT_EQ(s.PrvniPoskozeny(), k);
+}
+
+TEST_F(DamagedRecords, RankingAndDeletionRefuseTheFileUnchanged) {
+  const Bytes before = jan + withLength(zaznam("Petr", "Kos", 7), 0, 64) + eva;
+  const std::string name = file(before);
+  const std::string text = "Soubor " + name +
+                           " není v pořádku: závodník č. 2 má poškozený záznam (jméno delší než "
+                           "20 znaků). Opravte ho příkazem Opravit a zkuste to znovu.";
+  const std::function<Vysledek()> commands[] = {
+      [&] { return s.Seradit(); },
+      [&] { return s.Odebrat(1); },
+      [&] { return s.Odebrat(3); },  // the last one too, though only a cut
+  };
+  for (const auto& command : commands) {
+    try {
+      command();
+      ADD_FAILURE() << "not refused";
+    } catch (const ChybaPoskozenehoZaznamu& e) {
+      EXPECT_EQ(e.what(), text);
+      EXPECT_EQ(e.k(), 2u);
+      EXPECT_EQ(e.soubor(), name);
+    }
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_FALSE(s.zmeneno());
+  }
+  // Without a selection the organiser is asked to choose first, as ever.
+  EXPECT_EQ(s.Odebrat(0), (Vysledek{Zprava::vyberZavodnika, false}));
+}
+
+TEST_F(DamagedRecords, EverythingElseWorksAndOpravitRepairs) {
+  const Bytes damaged = withLength(zaznam("Petr", "Kos", 7), 21, 200);
+  const std::string name = file(jan + damaged);
+
+  std::vector<std::string> lines;
+  EXPECT_EQ(s.Radky([](auto) {}, [&](const std::string& l) { lines.push_back(l); }), Zprava::zadna);
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(s.Pridat("Eva", "Malá"), (Vysledek{Zprava::zadna, true}));
+  EXPECT_EQ(s.Bodovat(2, "3"), (Vysledek{Zprava::zadna, true}));
+  s.UlozitJako(dir / "kopie.dat");
+  EXPECT_EQ(readFile(dir / "kopie.dat"), readFile(name));
+  s.Otevrit(name);
+
+  EXPECT_EQ(s.Prejmenovat(2, "Petr", "Kos"), (Vysledek{Zprava::zadna, true}));
+  EXPECT_EQ(s.PrvniPoskozeny(), 0u);
+  EXPECT_EQ(s.Seradit(), (Vysledek{Zprava::zadna, true}));
+  EXPECT_EQ(readFile(name), bytesOf({zaznam("Jan", "Novák", 5), zaznam("Petr", "Kos", 3),
+                                     zaznam("Eva", "Malá", 0)}));
+}
+
+TEST(DamagedRecordWarning, SaysWhatIsRefusedAndHowToRepair) {
+  EXPECT_EQ(varovaniPoskozeny("dopis.txt", 1),
+            "Soubor dopis.txt není v pořádku: závodník č. 1 má poškozený záznam (jméno delší "
+            "než 20 znaků). Vyhodnocení a Vymazat soubor nezmění, dokud záznam neopravíte "
+            "příkazem Opravit.");
+}
+
+}  // namespace
+}  // namespace zorvely

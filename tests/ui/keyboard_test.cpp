@@ -1,0 +1,202 @@
+// The keyboard on the real windows: Enter on buttons and in fields, the list's
+// first key, Tab in the preview, and the file dialogs' completion list.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QTextEdit>
+
+#include "racelist/record.h"
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+
+class Keyboard : public test::Windows {
+ protected:
+  // Focuses w and presses Enter (Return) or the keypad's Enter on it.
+  void enter(QWidget* w, Qt::Key key = Qt::Key_Return) {
+    w->setFocus();
+    QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  }
+  // A visible completion list or any other popup left on the screen.
+  static QWidget* strayPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->windowType() == Qt::Popup)
+        return w;
+    }
+    return nullptr;
+  }
+};
+
+// In the open or save dialog: the name of an existing file typed until the
+// completion list shows it, then Enter in the name field.
+std::function<void(QFileDialog*)> typeAndEnter(const QString& name, bool* popupSeen) {
+  return [name, popupSeen](QFileDialog* dialog) {
+    dialog->setDirectory(QDir::currentPath());
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    dialog->activateWindow();
+    QTRY_VERIFY(edit->hasFocus() || (edit->setFocus(), false));
+    edit->clear();
+    for (const QChar c : name) {
+      QTest::keyClick(edit, c.toLatin1());
+    }
+    QCompleter* completer = edit->completer();
+    ASSERT_NE(completer, nullptr);
+    // The dialog lists the folder from a thread of its own; the completion
+    // list shows once it has.
+    for (int i = 0; i < 300 && !completer->popup()->isVisible(); ++i) {
+      QTest::qWait(10);
+      if (i % 20 == 19) {
+        edit->backspace();
+        QTest::keyClick(edit, name.back().toLatin1());
+      }
+    }
+    *popupSeen = completer->popup()->isVisible();
+    // Enter, as the user presses it: the completion list has the keyboard.
+    QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit;
+    QTest::keyClick(target, Qt::Key_Return);
+    if (dialog->isVisible()) {
+      QTest::keyClick(edit, Qt::Key_Return);
+    }
+  };
+}
+
+TEST_F(Keyboard, NoCompletionListOutlivesTheOpenDialog) {
+  test::writeFile(path("zavod.dat"), bytesOf({zaznam("Jan", "Novák", 3)}));
+  test::writeFile(path("zavod-stary.dat"), {});
+  bool popupSeen = false;
+  test::Modals modals;
+  modals.dialog<QFileDialog>(typeAndEnter("zavod.dat", &popupSeen));
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  EXPECT_TRUE(popupSeen) << "the completion list never showed; the test proves nothing";
+  EXPECT_EQ(rows(), QStringList{"1. Jan Novák 3"});
+  EXPECT_EQ(strayPopup(), nullptr);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&uvod, 1000));
+}
+
+TEST_F(Keyboard, EnterPressesTheFocusedButtonOfTheMainWindow) {
+  // Without a working file each button answers "Soubor neexistuje".
+  for (const char* button : {"zapsat", "opravit", "vymazat", "bodiky"}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      test::Modals modals;
+      modals.box(Qt::Key_Return);
+      enter(find<QPushButton>(button), key);
+      ASSERT_TRUE(modals.done()) << button << " " << key;
+      EXPECT_EQ(modals.boxes().at(0).text, "Soubor neexistuje") << button;
+    }
+  }
+}
+
+TEST_F(Keyboard, EnterPressesTheFocusedButtonOfThePreview) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    bool printDialog = false, fontDialog = false;
+    test::Modals modals;
+    modals.dialog<QPrintDialog>([&](QPrintDialog* d) { printDialog = true, d->reject(); })
+        .dialog<QFontDialog>([&](QFontDialog* d) { fontDialog = true, d->reject(); });
+    enter(find<QPushButton>("Button1"), key);
+    enter(find<QPushButton>("Button3"), key);
+    ASSERT_TRUE(modals.done()) << key;
+    EXPECT_TRUE(printDialog);
+    EXPECT_TRUE(fontDialog);
+    enter(find<QPushButton>("Button2"), key);  // "Zpět"
+    EXPECT_FALSE(jmena.isVisible()) << key;
+    menu("tisk");
+  }
+}
+
+// A name, Tab, a surname and Enter for each competitor; no field is cleared.
+TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
+  menu("novy");
+  QLineEdit* edit1 = find<QLineEdit>("Edit1");
+  edit1->setFocus();
+  for (const char* keys : {"Jan\tNovak\n", "Eva\tMala\n"}) {
+    edit1->clear();
+    find<QLineEdit>("Edit2")->clear();
+    edit1->setFocus();
+    for (const char* k = keys; *k != '\0'; ++k) {
+      QWidget* focused = QApplication::focusWidget();
+      if (*k == '\t')
+        QTest::keyClick(focused, Qt::Key_Tab);
+      else if (*k == '\n')
+        QTest::keyClick(focused, Qt::Key_Return);
+      else
+        QTest::keyClick(focused, *k);
+    }
+  }
+  EXPECT_EQ(rows(), (QStringList{"1. Jan Novak 0", "2. Eva Mala 0"}));
+  EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "Mala");
+  // Enter in the first name's field too, and the keypad's Enter
+  enter(edit1, Qt::Key_Enter);
+  EXPECT_EQ(rows().size(), 3);
+
+  select(1);
+  type("Edit5", "12");
+  enter(find<QLineEdit>("Edit5"));
+  EXPECT_EQ(rows().at(1), "2. Eva Mala 12");
+  EXPECT_EQ(find<QLineEdit>("Edit5")->text(), "12");
+
+  for (const char* edit : {"Edit3", "Edit4"}) {
+    select(0);
+    type("Edit3", "Jana");
+    type("Edit4", edit);
+    enter(find<QLineEdit>(edit));
+    EXPECT_EQ(rows().at(0), QString("1. Jana %1 0").arg(edit));
+  }
+  EXPECT_EQ(
+      readFile(path("novy.dat")),
+      bytesOf({zaznam("Jana", "Edit4", 0), zaznam("Eva", "Mala", 12), zaznam("Eva", "Mala", 0)}));
+}
+
+TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}, {"Petr", "Kos"}});
+  struct Case {
+    Qt::Key key;
+    int row;
+  } cases[] = {
+      {Qt::Key_Down, 0}, {Qt::Key_Up, 0},       {Qt::Key_Home, 0},
+      {Qt::Key_End, 2},  {Qt::Key_PageDown, 0},
+  };
+  for (const Case& c : cases) {
+    uvod.vypis();  // as after every command: nothing selected
+    ASSERT_TRUE(selectedRows().isEmpty());
+    find<QWidget>("zapsat")->setFocus();
+    QTest::keyClick(find<QWidget>("zapsat"), Qt::Key_Tab);  // into the list, as a user does
+    ASSERT_EQ(QApplication::focusWidget(), list());
+    QTest::keyClick(list(), c.key);
+    ASSERT_EQ(selectedRows().size(), 1) << c.key;
+    EXPECT_EQ(selectedRows().at(0).row(), c.row) << c.key;
+  }
+  // and the next key moves on from there
+  QTest::keyClick(list(), Qt::Key_Down);
+  EXPECT_EQ(selectedRows().at(0).row(), 1);
+  // the selected line is the one "Opravit" corrects
+  type("Edit3", "Iva");
+  type("Edit4", "Nová");
+  click("opravit");
+  EXPECT_EQ(rows().at(1), "2. Iva Nová 0");
+}
+
+TEST_F(Keyboard, TabInThePreviewMovesToItsButtons) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  QTextEdit* text = jmena.text();
+  text->setFocus();
+  QTest::keyClick(text, Qt::Key_Tab);
+  EXPECT_EQ(jmena.focusWidget(), find<QWidget>("Button1"));
+  EXPECT_EQ(text->toPlainText(), "1. Jan Novák 0");
+}
+
+}  // namespace
+}  // namespace zorvely

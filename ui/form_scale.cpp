@@ -1,0 +1,202 @@
+#include "ui/form_scale.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/listing_model.h"
+
+namespace zorvely {
+namespace {
+
+constexpr int kPixelyNavrhu = 11;  // Tahoma 8 pt at 96 dpi
+constexpr int kVyskaRadku = 13;
+// The room for a form's client area: a 1366 × 768 screen less a panel of
+// 40 px and a window frame with its title bar of about 40 px.
+constexpr int kSirkaMista = 1366 - 16;
+constexpr int kVyskaMista = 768 - 40 - 40;
+constexpr double kKrok = 0.01;
+
+const char* const kNavrh = "zorvelyNavrh";
+const char* const kMeritko = "zorvelyMeritko";
+
+// The widget the controls are placed in.
+QWidget* klient(QWidget* form) {
+  if (auto* okno = qobject_cast<QMainWindow*>(form)) {
+    return okno->centralWidget();
+  }
+  return form;
+}
+
+QList<QWidget*> ovladace(QWidget* form) {
+  return klient(form)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+}
+
+void zapamatujNavrh(QWidget* form) {
+  if (form->property(kNavrh).isValid()) {
+    return;
+  }
+  form->setProperty(kNavrh, QRect(QPoint(), form->size()));
+  for (QWidget* w : ovladace(form)) {
+    w->setProperty(kNavrh, w->geometry());
+  }
+}
+
+// Edges are scaled rather than sizes, so that controls that touch in the
+// design still touch.
+QRect zvetsi(const QRect& r, double s) {
+  const int x = qRound(r.x() * s);
+  const int y = qRound(r.y() * s);
+  return QRect(x, y, qRound((r.x() + r.width()) * s) - x, qRound((r.y() + r.height()) * s) - y);
+}
+
+int vyskaRadku(double s) {
+  return qRound(kVyskaRadku * s);
+}
+
+void rozmisti(QWidget* form, double s) {
+  form->resize(zvetsi(navrh(form), s).size());
+  for (QWidget* w : ovladace(form)) {
+    w->setGeometry(zvetsi(navrh(w), s));
+  }
+}
+
+bool vejdeSe(const QFont& font, const QString& text, const QRect& box, int okraj = 0) {
+  const QFontMetrics fm(font);
+  return fm.horizontalAdvance(text) + 2 * okraj <= box.width() && fm.height() <= box.height();
+}
+
+// Whether the text of w (a label, button, line edit or the rows of a list)
+// fits inside its box.
+bool textSeVejde(const QWidget* w, int radek) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    return vejdeSe(label->font(), label->text(), label->contentsRect());
+  }
+  if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect box =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return vejdeSe(button->font(), button->text(), box);
+  }
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect box = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    // QLineEdit keeps 2 px of its own on each side of the text.
+    return vejdeSe(edit->font(), edit->text(), box, 2);
+  }
+  if (const auto* list = qobject_cast<const QListView*>(w)) {
+    return QFontMetrics(list->font()).height() <= radek;
+  }
+  return true;
+}
+
+bool vseSeVejde(QWidget* form, const QLabel* title, int radek) {
+  const auto widgets = ovladace(form);
+  return std::all_of(widgets.begin(), widgets.end(),
+                     [&](const QWidget* w) { return w == title || textSeVejde(w, radek); });
+}
+
+}  // namespace
+
+QFont pismoFormulare() {
+  const QFont plocha = QApplication::font();
+  QFont font =
+      QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ? QFont(QStringLiteral("Tahoma")) : plocha;
+  font.setPixelSize(std::max(kPixelyNavrhu, QFontInfo(plocha).pixelSize()));
+  return font;
+}
+
+double rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad) {
+  double nejvic = 1e9;
+  for (const Formular& f : formy) {
+    f.form->ensurePolished();
+    zapamatujNavrh(f.form);
+    const QSize velikost = navrh(f.form).size();
+    nejvic = std::min(
+        {nejvic, double(kSirkaMista) / velikost.width(), double(kVyskaMista) / velikost.height()});
+  }
+  nejvic = std::max(1.0, nejvic);
+  const int pixely = std::clamp(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu,
+                                int(std::floor(kPixelyNavrhu * nejvic)));
+  const auto rozmistiVse = [&](double s) {
+    for (const Formular& f : formy) {
+      rozmisti(f.form, s);
+    }
+  };
+  const auto vseSeVejdeVsude = [&](double s) {
+    return std::all_of(formy.begin(), formy.end(), [&](const Formular& f) {
+      return vseSeVejde(f.form, f.titulek, vyskaRadku(s));
+    });
+  };
+
+  // The smallest factor at which every text fits, for the largest text size
+  // that has one.
+  QFont font = zaklad;
+  double s = 1;
+  bool vejde = false;
+  for (int px = pixely; !vejde && px >= kPixelyNavrhu; --px) {
+    font.setPixelSize(px);
+    for (const Formular& f : formy) {
+      f.form->setFont(font);
+    }
+    for (s = double(px) / kPixelyNavrhu; s <= nejvic + 1e-9; s += kKrok) {
+      rozmistiVse(s);
+      if (vseSeVejdeVsude(s)) {
+        vejde = true;
+        break;
+      }
+    }
+  }
+  if (!vejde) {
+    s = nejvic;  // as roomy as the screen allows, at the smallest text
+    rozmistiVse(s);
+  }
+
+  for (const Formular& f : formy) {
+    for (QWidget* w : ovladace(f.form)) {
+      if (auto* list = qobject_cast<QListView*>(w)) {
+        nastavVyskuRadku(list, vyskaRadku(s));
+      }
+    }
+    if (f.titulek != nullptr) {
+      QFont bold = font;
+      bold.setBold(true);
+      for (int px = qRound(f.pixelyTitulku * s); px >= font.pixelSize(); --px) {
+        bold.setPixelSize(px);
+        f.titulek->setFont(bold);
+        if (textSeVejde(f.titulek, 0)) {
+          break;
+        }
+      }
+    }
+    f.form->setProperty(kMeritko, s);
+  }
+  return s;
+}
+
+double meritko(const QWidget* form) {
+  return form->property(kMeritko).isValid() ? form->property(kMeritko).toDouble() : 1.0;
+}
+
+QRect navrh(const QWidget* control) {
+  return control->property(kNavrh).toRect();
+}
+
+}  // namespace zorvely
