@@ -86,8 +86,7 @@ TEST_F(DamagedRecords, RankingAndDeletionRefuseTheFileUnchanged) {
                            " není v pořádku: závodník č. 2 má poškozený záznam (jméno delší než "
                            "20 znaků). Opravte ho příkazem Opravit a zkuste to znovu.";
   const std::function<Vysledek()> commands[] = {
-      [&] { return s.Seradit(); },
-      [&] { return s.Odebrat(1); },
+      [&] { return s.Seradit(); }, [&] { return s.Odebrat(1); },
       [&] { return s.Odebrat(3); },  // the last one too, though only a cut
   };
   for (const auto& command : commands) {
