@@ -101,7 +101,7 @@ void Tjmena::ukaz() {
   if (!bylUkazan_) {
     bylUkazan_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
+      move(naStredu(*this, *screen));
     }
   }
   show();

@@ -129,7 +129,7 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   new PrvniKlavesaVybira(ui_->ListBox1);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    move(naStredu(*this, *screen));
   }
   FormCreate();
 }
