@@ -17,9 +17,9 @@
 #include <new>
 
 #include "racelist/race_list.h"
-#include "ui/Unit2.h"
 #include "ui/form_scale.h"
 #include "ui/message_boxes.h"
+#include "ui/text_conversions.h"
 #include "ui/text_printing.h"
 #include "ui_Unit1.h"
 
@@ -101,7 +101,7 @@ void Tjmena::ukaz() {
   if (!bylUkazan_) {
     bylUkazan_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(screen->availableGeometry().center() - rect().center());
+      move(naStredu(*this, *screen));
     }
   }
   show();
@@ -169,7 +169,7 @@ void Tjmena::pridejRadky(const QStringList& radky) {
 }
 
 bool Tjmena::vytiskni(QPrinter& printer) {
-  return tiskniText(*ui_->RichEdit1->document(), printer, zeJmenaSouboru(seznam_.soubor()));
+  return tiskniText(*ui_->RichEdit1->document(), printer, cestaZeSeznamu(seznam_.soubor()));
 }
 
 void Tjmena::Button1Click() {

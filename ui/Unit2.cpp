@@ -2,20 +2,22 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <exception>
-#include <filesystem>
 #include <new>
 
+#include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
 #include "ui/form_scale.h"
 #include "ui/listing_model.h"
 #include "ui/message_boxes.h"
+#include "ui/text_conversions.h"
+#include "ui/trash.h"
 #include "ui_Unit2.h"
 
 namespace zorvely {
@@ -45,19 +47,6 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
     parent->activateWindow();
   });
   return dialog;
-}
-
-// Whether saving under `name` would put the records into the very file that
-// "Nový" empties right afterwards.
-bool jeNovyDat(const std::string& name) {
-  if (posixFileSystem().sameFile(Tseznam::kNovySoubor, name)) {
-    return true;
-  }
-  // novy.dat may not exist yet: then the paths themselves are compared.
-  std::error_code e1, e2;
-  const auto a = std::filesystem::weakly_canonical(name, e1);
-  const auto b = std::filesystem::weakly_canonical(Tseznam::kNovySoubor, e2);
-  return !e1 && !e2 && a == b;
 }
 
 // A busy cursor while the window does a long piece of work.
@@ -113,20 +102,6 @@ class PrvniKlavesaVybira final : public QObject {
 
 }  // namespace
 
-std::string doBajtu(const QString& text) {
-  // A letter typed as base letter plus combining mark is stored as the one
-  // Windows-1250 letter it composes to.
-  return text.normalized(QString::NormalizationForm_C).toStdString();
-}
-
-std::string jmenoSouboru(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
-QString zeJmenaSouboru(const std::string& name) {
-  return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
 Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
   ui_->setupUi(this);
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
@@ -154,7 +129,7 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   new PrvniKlavesaVybira(ui_->ListBox1);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
+    move(naStredu(*this, *screen));
   }
   FormCreate();
 }
@@ -255,7 +230,7 @@ void Tuvod::vypis() {
 }
 
 void Tuvod::nastavTitulek() {
-  QString titulek = kTitulek + QStringLiteral(" - ") + zeJmenaSouboru(seznam_.soubor());
+  QString titulek = kTitulek + QStringLiteral(" - ") + cestaZeSeznamu(seznam_.soubor());
   // Qt reads "[*]" in a title as the modified mark; a file name keeps it.
   titulek.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   setWindowTitle(titulek);
@@ -272,29 +247,32 @@ std::optional<QString> Tuvod::vyberUlozeni(const QString& navrh) {
   return posledniUlozeni_;
 }
 
-bool Tuvod::Ulozit(const QString& jmeno) {
-  return ulozit(jmeno, false);
-}
-
-bool Tuvod::ulozit(QString navrh, bool predNovym) {
-  for (;;) {
+bool Tuvod::Ulozit(const QString& jmeno, Prikaz potom) {
+  for (QString navrh = jmeno;;) {
     const auto vybrane = vyberUlozeni(navrh);
     if (!vybrane) {
       return false;
     }
     // "Nový" empties novy.dat next: the records must not be saved only there.
-    if (!predNovym || !jeNovyDat(jmenoSouboru(*vybrane))) {
-      seznam_.UlozitJako(jmenoSouboru(*vybrane));
-      nastavTitulek();
-      return true;
+    if (potom == Prikaz::novy &&
+        seznam_.JeTentyzSoubor(Tseznam::kNovySoubor, cestaDoSeznamu(*vybrane))) {
+      zorvely::ukazZpravu(
+          this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
+      navrh = *vybrane;
+      continue;
     }
-    zorvely::ukazZpravu(
-        this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
-    navrh = *vybrane;
+    if (!ulozitJako(*vybrane)) {
+      return false;
+    }
+    nastavTitulek();
+    return true;
   }
 }
 
-bool Tuvod::ulozitZmeny(bool predNovym) {
+bool Tuvod::ulozitZmeny(Prikaz prikaz) {
+  if (!seznam_.zmeneno()) {
+    return true;
+  }
   switch (otazkaUlozitZmeny(this)) {
     case Odpoved::zrusit:
       return false;
@@ -303,12 +281,34 @@ bool Tuvod::ulozitZmeny(bool predNovym) {
     case Odpoved::ano:
       break;
   }
-  return ulozit(zeJmenaSouboru(seznam_.soubor()), predNovym);
+  return Ulozit(cestaZeSeznamu(seznam_.soubor()), prikaz);
+}
+
+bool Tuvod::uvolnit(const std::string& soubor) {
+  const std::uint64_t zavodniku = seznam_.PocetZavodniku(soubor);
+  if (zavodniku == 0) {
+    return true;
+  }
+  const QString cesta = cestaZeSeznamu(soubor);
+  // In the trash the file manager can restore it; where there is none (a
+  // network share, a file system without one), the organiser decides.
+  return doKose(cesta) || otazkaVyprazdnit(this, QFileInfo(cesta).fileName(), zavodniku);
+}
+
+bool Tuvod::ulozitJako(const QString& vybrane) {
+  const std::string jmeno = cestaDoSeznamu(vybrane);
+  // The working file itself keeps its records; any other race file gives way
+  // to a new one of its name.
+  if (!seznam_.JeTentyzSoubor(seznam_.soubor(), jmeno) && !uvolnit(jmeno)) {
+    return false;
+  }
+  seznam_.UlozitJako(jmeno);
+  return true;
 }
 
 void Tuvod::novyClick() {
   spust([this] {
-    if (seznam_.zmeneno() && !ulozitZmeny(true)) {
+    if (!ulozitZmeny(Prikaz::novy) || !uvolnit(Tseznam::kNovySoubor)) {
       return;
     }
     seznam_.Zalozit();
@@ -319,7 +319,7 @@ void Tuvod::novyClick() {
 
 void Tuvod::otevriClick() {
   spust([this] {
-    if (seznam_.zmeneno() && !ulozitZmeny(false)) {
+    if (!ulozitZmeny(Prikaz::otevrit)) {
       return;
     }
     QFileDialog& dialog = dialogOtevreni();
@@ -334,15 +334,22 @@ void Tuvod::otevriClick() {
 }
 
 void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
-  seznam_.Otevrit(jmeno ? std::optional(jmenoSouboru(*jmeno)) : std::nullopt);
+  seznam_.Otevrit(jmeno ? std::optional(cestaDoSeznamu(*jmeno)) : std::nullopt);
   nastavTitulek();
   vypis();
+  // A file that is no race file (a text file chosen by mistake) is said so
+  // once, when it is opened.
+  if (!seznam_.soubor().empty()) {
+    if (const std::uint64_t k = seznam_.PrvniPoskozeny(); k != 0) {
+      ukazVarovani(this, QString::fromStdString(varovaniPoskozeny(seznam_.soubor(), k)));
+    }
+  }
 }
 
 void Tuvod::ulozClick() {
   spust([this] {
     if (const auto vybrane = vyberUlozeni(posledniUlozeni_)) {
-      seznam_.UlozitJako(jmenoSouboru(*vybrane));
+      ulozitJako(*vybrane);
     }
   });
 }
@@ -386,14 +393,15 @@ std::int64_t Tuvod::vybranyZavodnik() const {
 }
 
 void Tuvod::zapsatClick() {
-  spust(
-      [this] { proved(seznam_.Pridat(doBajtu(ui_->Edit1->text()), doBajtu(ui_->Edit2->text()))); });
+  spust([this] {
+    proved(seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text())));
+  });
 }
 
 void Tuvod::opravitClick() {
   spust([this] {
-    proved(seznam_.Prejmenovat(vybranyZavodnik(), doBajtu(ui_->Edit3->text()),
-                               doBajtu(ui_->Edit4->text())));
+    proved(seznam_.Prejmenovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()),
+                               textDoSeznamu(ui_->Edit4->text())));
   });
 }
 
@@ -402,7 +410,7 @@ void Tuvod::vymazatClick() {
 }
 
 void Tuvod::bodikyClick() {
-  spust([this] { proved(seznam_.Bodovat(vybranyZavodnik(), doBajtu(ui_->Edit5->text()))); });
+  spust([this] { proved(seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()))); });
 }
 
 }  // namespace zorvely

@@ -34,9 +34,13 @@ class Tuvod : public QMainWindow {
 
   const Tseznam& seznam() const { return seznam_; }
 
+  // The command a save prompt stands before.
+  enum class Prikaz { novy, otevrit };
+
   // The save step of the save prompt: proposes jmeno in the save dialog and
-  // saves the working file under the name chosen; false when cancelled.
-  bool Ulozit(const QString& jmeno);
+  // saves the working file under the name chosen; false when cancelled. Before
+  // "Nový" it refuses novy.dat, which "Nový" empties next, and asks again.
+  bool Ulozit(const QString& jmeno, Prikaz potom);
 
   // Re-lists the working file into ListBox1. Throws the race list's failures
   // to the handler that called it.
@@ -75,10 +79,18 @@ class Tuvod : public QMainWindow {
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
   void ukazZpravu(Zprava zprava);
-  bool ulozitZmeny(bool predNovym);
-  // The save step; before "Nový" it refuses novy.dat and asks again.
-  bool ulozit(QString navrh, bool predNovym);
+  // The save prompt, the one owner of the "Uložit změny?" question: asks it
+  // when the working file changed since it was made or opened, and saves on
+  // Ano. False when the command that follows is to be abandoned.
+  bool ulozitZmeny(Prikaz prikaz);
   std::optional<QString> vyberUlozeni(const QString& navrh);
+  // Saves the working file under a name chosen in the save dialog; false
+  // when the organiser keeps the file that was there (see uvolnit).
+  bool ulozitJako(const QString& vybrane);
+  // Before a file is emptied or replaced: one that holds competitors goes to
+  // the desktop's trash, or, where the trash cannot take it, the organiser is
+  // asked. False when the organiser keeps it.
+  bool uvolnit(const std::string& soubor);
   void nastavTitulek();
   void konec();
   std::int64_t vybranyZavodnik() const;
@@ -96,10 +108,5 @@ class Tuvod : public QMainWindow {
   Tseznam seznam_;
   Tjmena* jmena_ = nullptr;
 };
-
-// Converts between the race list's byte strings and Qt's text.
-std::string doBajtu(const QString& text);
-std::string jmenoSouboru(const QString& path);
-QString zeJmenaSouboru(const std::string& name);
 
 }  // namespace zorvely

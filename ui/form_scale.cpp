@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -197,6 +198,12 @@ double meritko(const QWidget* form) {
 
 QRect navrh(const QWidget* control) {
   return control->property(kNavrh).toRect();
+}
+
+QPoint naStredu(const QWidget& form, const QScreen& screen) {
+  const QRect volno = screen.availableGeometry();
+  const QPoint stred = volno.center() - form.rect().center();
+  return {std::max(stred.x(), volno.left()), std::max(stred.y(), volno.top())};
 }
 
 }  // namespace zorvely

@@ -4,7 +4,9 @@
 #include <QList>
 
 class QLabel;
+class QPoint;
 class QRect;
+class QScreen;
 class QWidget;
 
 namespace zorvely {
@@ -40,5 +42,10 @@ double meritko(const QWidget* form);
 
 // The place and size a control was designed with, within its form.
 QRect navrh(const QWidget* control);
+
+// Where the form stands centred on the screen's free area; a form taller or
+// wider than that area (a small screen at a high scale) keeps its top left
+// corner, with its title and menu, on the screen.
+QPoint naStredu(const QWidget& form, const QScreen& screen);
 
 }  // namespace zorvely

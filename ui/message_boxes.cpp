@@ -20,9 +20,11 @@ void jednoTlacitko(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 
 QMessageBox::StandardButton otazka(QWidget* parent, const QString& text,
                                    QMessageBox::StandardButtons buttons,
-                                   QMessageBox::StandardButton escape) {
+                                   QMessageBox::StandardButton escape,
+                                   QMessageBox::StandardButton vychozi = QMessageBox::Yes) {
   QMessageBox box(QMessageBox::Question, kTitulPotvrzeni, text, buttons, parent);
-  box.setDefaultButton(QMessageBox::Yes);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(vychozi);
   box.setEscapeButton(escape);
   box.exec();
   // Closing the box from its frame also ends up at the escape button.
@@ -66,6 +68,22 @@ Odpoved otazkaUlozitZmeny(QWidget* parent) {
 bool otazkaOpravduKonec(QWidget* parent) {
   return otazka(parent, QStringLiteral("Opravdu konec?"), QMessageBox::Yes | QMessageBox::No,
                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString pocetZavodniku(std::uint64_t n) {
+  const char* tvar = n == 1 ? "závodníka" : (n >= 2 && n <= 4 ? "závodníky" : "závodníků");
+  return QString::number(n) + u' ' + QString::fromUtf8(tvar);
+}
+
+bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku) {
+  const QString text = QStringLiteral("Soubor ") + soubor + QStringLiteral(" obsahuje ") +
+                       pocetZavodniku(zavodniku) + QStringLiteral(". Opravdu ho vyprázdnit?");
+  return otazka(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                QMessageBox::No) == QMessageBox::Yes;
+}
+
+void ukazVarovani(QWidget* parent, const QString& text) {
+  jednoTlacitko(parent, QMessageBox::Warning, text);
 }
 
 }  // namespace zorvely

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 class QWidget;
 
@@ -29,5 +30,16 @@ Odpoved otazkaUlozitZmeny(QWidget* parent);
 // "Opravdu konec?" with Ano / Ne; Ano is the default, Escape and closing the
 // box answer Ne.
 bool otazkaOpravduKonec(QWidget* parent);
+
+// "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?" with Ano /
+// Ne; Ne is the default, and Escape and closing the box answer it.
+bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku);
+
+// "1 závodníka", "2 závodníky" to "4 závodníky", "5 závodníků" and on, as
+// after "obsahuje".
+QString pocetZavodniku(std::uint64_t n);
+
+// A warning: the warning icon, the application's title, one OK button.
+void ukazVarovani(QWidget* parent, const QString& text);
 
 }  // namespace zorvely

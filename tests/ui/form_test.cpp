@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -281,6 +282,21 @@ TEST_F(Form, SmallerThanTheDesignIsNeverUsed) {
   rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, tiny);
   EXPECT_EQ(uvod.font().pixelSize(), 11);
   checkLayout(uvod, jmena);
+}
+
+// Centred on the screen's free area; a window larger than it keeps its top
+// left corner, with its title and menu, on the screen.
+TEST(Centring, KeepsTheTopLeftCornerOnTheScreen) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect free = screen->availableGeometry();
+  QWidget small, tall, wide;
+  small.resize(free.width() / 2, free.height() / 2);
+  tall.resize(free.width() / 2, free.height() + 100);
+  wide.resize(free.width() + 100, free.height() / 2);
+  EXPECT_EQ(QRect(naStredu(small, *screen), small.size()).center(), free.center());
+  EXPECT_EQ(naStredu(tall, *screen).y(), free.top());
+  EXPECT_EQ(naStredu(tall, *screen).x(), free.center().x() - tall.rect().center().x());
+  EXPECT_EQ(naStredu(wide, *screen).x(), free.left());
 }
 
 TEST(ApplicationTitle, FromTheProgramFileName) {

@@ -6,6 +6,7 @@
 
 #include <QTextEdit>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/ui/window_fixture.h"
@@ -41,6 +42,15 @@ class OutOfMemory : public test::Windows {
     return 0;
   }
 
+  // Ends the child, which runs no destructors: its folders, one with the
+  // huge file, go first.
+  [[noreturn]] void leave(int code) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir.path(), ignored);
+    std::filesystem::remove_all(qgetenv("ZORVELY_TEST_HOME").toStdString(), ignored);
+    std::_Exit(code);
+  }
+
   static void capMemory() {
     const rlimit cap{addressSpace() + kNavic, RLIM_INFINITY};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &cap), 0);
@@ -51,7 +61,7 @@ class OutOfMemory : public test::Windows {
 #define CHILD_EXPECT(condition)                       \
   if (!(condition)) {                                 \
     std::fprintf(stderr, "failed: %s\n", #condition); \
-    std::_Exit(1);                                    \
+    leave(1);                                         \
   }
 
 TEST_F(OutOfMemory, ListingKeepsWhatFitted) {
@@ -75,7 +85,7 @@ TEST_F(OutOfMemory, ListingKeepsWhatFitted) {
         QApplication::processEvents();
         select(n - 1);
         CHILD_EXPECT(selectedRows().size() == 1);
-        std::_Exit(0);
+        leave(0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -96,7 +106,7 @@ TEST_F(OutOfMemory, TiskKeepsWhatFitted) {
         CHILD_EXPECT(text->toPlainText().startsWith("1. Jan Novák 1\n"));
         jmena.repaint();
         QApplication::processEvents();
-        std::_Exit(0);
+        leave(0);
       },
       ::testing::ExitedWithCode(0), "");
 }

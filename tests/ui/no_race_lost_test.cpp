@@ -1,0 +1,243 @@
+// No race lost by a click: a race file that "Nový" empties or "Uložit
+// jako..." replaces goes to the desktop's trash first (the tests' own, in
+// their temporary home), or the organiser is asked; a file that is no race
+// file is warned about and not rewritten.
+#include <QFileInfo>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "racelist/damaged_records.h"
+#include "racelist/record.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/message_boxes.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+using test::operator+;
+
+class NoRaceLost : public test::Windows {
+ protected:
+  NoRaceLost() : trash_(std::string(std::getenv("XDG_DATA_HOME")) + "/Trash") {
+    std::filesystem::remove_all(trash_);  // tests in one process share it
+  }
+  ~NoRaceLost() override {
+    if (!dataHome_.empty())
+      qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome_));
+  }
+
+  // The file put into the trash under that name, and its trash info.
+  Bytes trashed(const std::string& name) const { return readFile(trash_ + "/files/" + name); }
+  std::string trashInfo(const std::string& name) const {
+    std::ifstream in(trash_ + "/info/" + name + ".trashinfo");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool trashIsEmpty() const {
+    return !std::filesystem::exists(trash_ + "/files") ||
+           std::filesystem::is_empty(trash_ + "/files");
+  }
+  // A trash that cannot be made: its folder's place is taken by a file.
+  void breakTheTrash() {
+    dataHome_ = std::getenv("XDG_DATA_HOME");
+    test::writeFile(path("not-a-folder"), {});
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path("not-a-folder")));
+  }
+
+  const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
+  const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
+
+ private:
+  std::string trash_;
+  std::string dataHome_;
+};
+
+TEST_F(NoRaceLost, NovyPutsANovyDatWithCompetitorsIntoTheTrash) {
+  const Bytes before = evaPetr + Bytes{1, 2, 3};  // stray bytes go along
+  test::writeFile(path("novy.dat"), before);
+  test::Modals modals;  // and nothing is asked
+  menu("novy");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  EXPECT_EQ(caption(), "Zorvely - novy.dat");
+  EXPECT_EQ(trashed("novy.dat"), before);
+  const std::string info = trashInfo("novy.dat");
+  EXPECT_NE(info.find("[Trash Info]\nPath=" + std::filesystem::canonical(dir.path()).string() +
+                      "/novy.dat\n"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+}
+
+TEST_F(NoRaceLost, NovyOverAnEmptyOrMissingNovyDatAsksNothing) {
+  test::Modals modals;
+  menu("novy");                                       // missing
+  menu("novy");                                       // empty
+  test::writeFile(path("novy.dat"), Bytes(47, 'x'));  // not even one whole record
+  menu("novy");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  EXPECT_TRUE(trashIsEmpty());
+}
+
+TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
+  test::writeFile(path("novy.dat"), evaPetr + jan);
+  breakTheTrash();
+  // Escape, Enter (Ne is the default) and closing the box keep the file
+  for (int key : {int(Qt::Key_Escape), int(Qt::Key_Return), 0}) {
+    test::Modals modals;
+    modals.box(key);
+    menu("novy");
+    ASSERT_TRUE(modals.done()) << key;
+    const test::Box& box = modals.boxes().at(0);
+    EXPECT_EQ(box.text, "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?");
+    EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_EQ(box.buttons, (QStringList{"Ano", "Ne"}));
+    EXPECT_EQ(box.defaultButton, "Ne");
+    EXPECT_EQ(readFile(path("novy.dat")), evaPetr + jan);
+    EXPECT_EQ(caption(), "Zorvely");  // "Nový" was abandoned
+  }
+  // nothing was put anywhere else meanwhile
+  EXPECT_FALSE(test::exists(path("files")));
+  EXPECT_FALSE(test::exists(path("info")));
+  test::Modals modals;
+  modals.box(Qt::Key_A);  // Ano
+  menu("novy");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  EXPECT_EQ(caption(), "Zorvely - novy.dat");
+}
+
+TEST(CompetitorCount, CzechPlural) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {1, "1 závodníka"},   {2, "2 závodníky"},   {4, "4 závodníky"},   {5, "5 závodníků"},
+      {11, "11 závodníků"}, {21, "21 závodníků"}, {22, "22 závodníků"}, {100, "100 závodníků"},
+  };
+  for (const auto& [n, text] : cases) {
+    EXPECT_EQ(pocetZavodniku(n), QString::fromUtf8(text)) << n;
+  }
+}
+
+TEST_F(NoRaceLost, SaveAsPutsAnotherRaceFileIntoTheTrashFirst) {
+  newFileWith({{"Jan", "Novák"}});
+  test::writeFile(path("zavod.dat"), evaPetr);
+  test::Modals modals;
+  modals.file("zavod.dat");
+  menu("uloz");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("zavod.dat")), bytesOf({zaznam("Jan", "Novák", 0)}));
+  EXPECT_EQ(trashed("zavod.dat"), evaPetr);
+  EXPECT_EQ(uvod.seznam().soubor(), path("zavod.dat"));
+}
+
+TEST_F(NoRaceLost, SaveAsOverTheWorkingFileItselfChangesNothing) {
+  newFileWith({{"Jan", "Novák"}});
+  const Bytes before = readFile(path("novy.dat"));
+  test::Modals modals;
+  modals.file("novy.dat");
+  menu("uloz");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("novy.dat")), before);
+  EXPECT_TRUE(trashIsEmpty());
+}
+
+TEST_F(NoRaceLost, TheSavePromptsSaveStepTrashesToo) {
+  newFileWith({{"Jan", "Novák"}});
+  test::writeFile(path("zavod.dat"), evaPetr);
+  test::Modals modals;
+  modals.box(Qt::Key_Return).file("zavod.dat");  // "Uložit změny?" Ano, then a name
+  menu("novy");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("zavod.dat")), bytesOf({zaznam("Jan", "Novák", 0)}));
+  EXPECT_EQ(trashed("zavod.dat"), evaPetr);
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+}
+
+TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
+  newFileWith({{"Jan", "Novák"}});
+  test::writeFile(path("zavod.dat"), evaPetr);
+  breakTheTrash();
+  test::Modals modals;
+  modals.file("zavod.dat").box(Qt::Key_Escape);
+  menu("uloz");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text,
+            "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
+  EXPECT_EQ(readFile(path("zavod.dat")), evaPetr);
+  EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
+}
+
+// A text file opened by mistake: its "records" have name lengths far above 20.
+TEST_F(NoRaceLost, ATextFileIsWarnedAboutRefusedAndRepairable) {
+  const std::string text =
+      "Milý pane řediteli,\nposílám Vám výsledky závodu, jak jsme se domluvili na poslední "
+      "schůzi výboru.\n";
+  const Bytes before(text.begin(), text.end());
+  ASSERT_GE(before.size(), 2 * kDelkaZaznamu);
+  test::writeFile(path("dopis.txt"), before);
+
+  test::Modals modals;
+  modals.file("dopis.txt").box(Qt::Key_Return);
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text,
+            QString::fromStdString(varovaniPoskozeny(path("dopis.txt"), 1)));
+  EXPECT_EQ(modals.boxes().at(0).icon, QMessageBox::Warning);
+  EXPECT_EQ(rowCount(), 2);  // listed all the same
+
+  // "Vyhodnocení" and "Vymazat" refuse it, unchanged byte for byte
+  const QString refusal =
+      QString::fromStdString(ChybaPoskozenehoZaznamu(path("dopis.txt"), 1).what());
+  for (const char* command : {"poradi", "vymazat"}) {
+    test::Modals refused;
+    refused.box(Qt::Key_Return);
+    if (std::string(command) == "poradi") {
+      menu(command);
+    } else {
+      select(1);
+      click(command);
+    }
+    ASSERT_TRUE(refused.done()) << command;
+    EXPECT_EQ(refused.boxes().at(0).text, refusal) << command;
+    EXPECT_EQ(refused.boxes().at(0).icon, QMessageBox::Critical) << command;
+    EXPECT_EQ(readFile(path("dopis.txt")), before) << command;
+  }
+
+  // points work, and are listed without the warning again
+  select(1);
+  type("Edit5", "3");
+  click("bodiky");
+  // "Opravit" repairs one record at a time; the ranking then names the next
+  for (int row : {0, 1}) {
+    select(row);
+    type("Edit3", row == 0 ? "Jan" : "Eva");
+    type("Edit4", row == 0 ? "Novák" : "Malá");
+    click("opravit");
+    if (row == 0) {
+      test::Modals next;
+      next.box(Qt::Key_Return);
+      menu("poradi");
+      ASSERT_TRUE(next.done());
+      EXPECT_EQ(next.boxes().at(0).text,
+                QString::fromStdString(ChybaPoskozenehoZaznamu(path("dopis.txt"), 2).what()));
+    }
+  }
+  select(0);
+  type("Edit5", "1");
+  click("bodiky");
+  test::Modals none;
+  menu("poradi");
+  ASSERT_TRUE(none.done());
+  ASSERT_EQ(rowCount(), 2);
+  EXPECT_EQ(rows(), (QStringList{"1. Eva Malá 3", "2. Jan Novák 1"}));
+}
+
+}  // namespace
+}  // namespace zorvely

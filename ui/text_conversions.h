@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace zorvely {
+
+// Between Qt's text and the race list's byte strings (UTF-8).
+
+// A name typed into a field, for the race list: a letter typed as a base
+// letter and a combining mark becomes the one letter it composes to.
+std::string textDoSeznamu(const QString& text);
+
+// A file name from a dialog, for the race list, in the file system's encoding.
+std::string cestaDoSeznamu(const QString& path);
+
+// A file name of the race list, for showing it.
+QString cestaZeSeznamu(const std::string& name);
+
+}  // namespace zorvely
