@@ -113,15 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (before[i * kDelkaZaznamu] > 20 || before[i * kDelkaZaznamu + 21] > 20)
         damaged = i + 1;
     }
-    const auto refused = [&](auto command) {
+    // Deletion looks at the file only once a competitor is chosen.
+    const auto refused = [&](auto command, bool looks = true) {
       try {
         command();
       } catch (const zorvely::ChybaPoskozenehoZaznamu& e) {
-        check(damaged != 0 && e.k() == damaged);
+        check(looks && damaged != 0 && e.k() == damaged);
         check(readAll(name) == before && s.zmeneno() == wasChanged);
         return true;
       }
-      check(damaged == 0);
+      check(!looks || damaged == 0);
       return false;
     };
 
@@ -166,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 3: {  // deletion
         Vysledek result;
-        if (refused([&] { result = s.Odebrat(k); }))
+        if (refused([&] { result = s.Odebrat(k); }, valid))
           break;
         const Bytes after = readAll(name);
         if (!valid) {
