@@ -70,6 +70,8 @@ std::string text(int cislo, ChybaSouboru::Krok krok) {
     case ChybaSouboru::Krok::novySoubor:
       return "Ve složce souboru nelze vytvořit nový soubor (" + duvod(cislo) +
              "), soubor zůstal beze změny";
+    case ChybaSouboru::Krok::nahrazeni:
+      return "Soubor nelze nahradit novým (" + duvod(cislo) + "), zůstal beze změny";
     case ChybaSouboru::Krok::zapisNaDisk:
       return "Zápis na disk se nezdařil (" + duvod(cislo) + ")";
     case ChybaSouboru::Krok::zamek:

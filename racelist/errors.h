@@ -24,6 +24,7 @@ class ChybaSouboru : public Chyba {
   enum class Krok {
     prace,        // any operation on the race file itself
     novySoubor,   // making the new file that is to replace the race file
+    nahrazeni,    // putting that new file in the race file's place
     zapisNaDisk,  // flushing what was written to the disk
     zamek         // waiting for another program to finish with the file
   };

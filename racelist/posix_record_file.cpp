@@ -63,8 +63,9 @@ void syncFolderOf(const std::string& name, const std::string& path) {
   }
 }
 
-// One opening of a file. Errors name the race file (`name`), which for a
-// replacement or scratch file is not the path that was opened.
+// One opening of a file. Errors name the race file (`name`), as the user
+// knows it; `path` is where the file really lies (for a race file, the
+// target of its symbolic links), beside which new files are made.
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(std::string name, std::string path, int fd)
@@ -142,7 +143,7 @@ class PosixRecordFile : public RecordFile {
   // A file that may be new: its name reaches the disk with the first sync.
   void syncFolderOnce() { syncFolder_ = true; }
 
-  int fd() const { return fd_; }
+  void lezi(std::string path) { path_ = std::move(path); }
 
  private:
   [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
@@ -194,8 +195,13 @@ class PosixRecordFile : public RecordFile {
 
 class PosixReplacement final : public Replacement {
  public:
-  PosixReplacement(const std::string& name, std::string temp, std::string target, int fd)
-      : file_(name, temp, fd), name_(name), temp_(std::move(temp)), target_(std::move(target)) {
+  PosixReplacement(const std::string& name, std::string temp, std::string target, int fd,
+                   const struct stat& original)
+      : file_(name, temp, fd),
+        name_(name),
+        temp_(std::move(temp)),
+        target_(std::move(target)),
+        original_(original) {
     file_.syncWholeFile();
   }
   ~PosixReplacement() override {
@@ -207,8 +213,16 @@ class PosixReplacement final : public Replacement {
   RecordFile& file() override { return file_; }
 
   void rename() override {
+    // Only over the file that was locked and read: had another program put
+    // something else at its place meanwhile (a link pointed elsewhere), our
+    // list would replace that.
+    struct stat now;
+    if (::stat(target_.c_str(), &now) != 0 || now.st_dev != original_.st_dev ||
+        now.st_ino != original_.st_ino) {
+      throw ChybaSouboru(name_, EBUSY, Krok::nahrazeni);
+    }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      throw ChybaSouboru(name_, errno);
+      throw ChybaSouboru(name_, errno, Krok::nahrazeni);
     }
     renamed_ = true;
   }
@@ -220,6 +234,7 @@ class PosixReplacement final : public Replacement {
   std::string name_;
   std::string temp_;
   std::string target_;
+  struct stat original_;
   bool renamed_ = false;
 };
 
@@ -231,12 +246,7 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   }
   // Through a symbolic link the file is replaced where it really lies, and
   // the link stays.
-  char* resolved = ::realpath(path_.c_str(), nullptr);
-  if (resolved == nullptr) {
-    fail();
-  }
-  const std::string target = resolved;
-  std::free(resolved);
+  const std::string& target = path_;
 
   // A name the user recognises as ours beside the race file, should a kill
   // leave it there: "zavod.dat.zorvely-Ab3xYz". A long name is shortened so
@@ -251,7 +261,7 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   if (fd < 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
-  auto r = std::make_unique<PosixReplacement>(name_, temp, target, fd);
+  auto r = std::make_unique<PosixReplacement>(name_, temp, target, fd, st);
   // The new file keeps the race file's owner and group where we may set
   // them (changing them needs privileges), and always its permission bits,
   // set last since a change of owner clears the set-id bits.
@@ -278,7 +288,7 @@ std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
   if (fd < 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
-  return std::make_unique<PosixRecordFile>(name_, folder, fd);
+  return std::make_unique<PosixRecordFile>(name_, folder + "/", fd);
 }
 
 // Takes an open-file-description lock on the whole file: shared for
@@ -364,6 +374,12 @@ class PosixFileSystem final : public FileSystem {
       zamkni(name, fd, pristup, deadline);
       if (::stat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
           named.st_ino == opened.st_ino) {
+        // Where the file really lies, as it is now locked: new files are made
+        // beside it, and this is the name a replacement takes.
+        if (char* resolved = ::realpath(name.c_str(), nullptr)) {
+          file->lezi(resolved);
+          std::free(resolved);
+        }
         return file;
       }
       if (std::chrono::steady_clock::now() >= deadline) {

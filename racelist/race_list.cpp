@@ -150,8 +150,12 @@ void Tseznam::UlozitJako(const std::string& jmeno) {
   if (!predchozi.empty() && fs_->sameFile(predchozi, jmeno)) {
     return;
   }
-  auto cil = fs_->create(jmeno);
+  // The source first: should it be missing or held by another program, the
+  // chosen file is not emptied for nothing. Two programs each saving over
+  // the other's file then wait for each other and give up with both files
+  // whole.
   auto zdroj = fs_->open(predchozi, Pristup::cteni);
+  auto cil = fs_->create(jmeno);
   kopiruj(*zdroj, 0, zdroj->count(), *cil, 0);
   zdroj->close();
   cil->sync();
@@ -199,8 +203,19 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   z.jmeno.nastav(jmeno);
   z.prijmeni.nastav(prijmeni);
   auto f = fs_->open(soubor_, Pristup::zapis);
-  const std::uint64_t n = f->count();
-  zapisNeboVrat(*f, n, z, [&] { f->truncate(n); });
+  const std::uint64_t velikost = f->size();
+  const std::uint64_t n = velikost / kDelkaZaznamu;
+  // The bytes of an incomplete last record, which the new record covers.
+  std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
+  if (!zbytek.empty()) {
+    f->read(n, zbytek);
+  }
+  zapisNeboVrat(*f, n, z, [&] {
+    f->truncate(n);
+    if (!zbytek.empty()) {
+      f->write(n, zbytek);
+    }
+  });
   f->sync();
   f->close();
   zmeneno_ = true;

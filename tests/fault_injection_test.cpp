@@ -162,7 +162,7 @@ TEST_P(FaultInjection, UlozitJako) {
         const Bytes source = readFile(path("z.dat"));
         EXPECT_EQ(source, kFour + bytesOf({zaznam("Eva", "Malá", 0)}));
         const Bytes copy = readFile(path("kopie.dat"));
-        if (op == "create") {
+        if (op == "open" || op == "create") {  // the source is opened first
           EXPECT_EQ(copy, old);
         } else {
           // the bytes copied before the failure, and nothing else
@@ -178,26 +178,31 @@ TEST_P(FaultInjection, UlozitJako) {
 // the disk or the closing failed; a failing flush is reported, so zmeneno
 // stays.
 TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
+  const Bytes stray{1, 2, 3};
   const struct {
     const char* name;
     std::function<void(Tseznam&)> command;
-    Bytes after;
+    Bytes before, after;
     bool zmenenoWhenClosingFails;  // zmeneno is set before the closing
   } cases[] = {
-      {"Pridat", [](Tseznam& s) { s.Pridat("Eva", "Malá"); },
+      {"Pridat", [](Tseznam& s) { s.Pridat("Eva", "Malá"); }, kFour,
        kFour + bytesOf({zaznam("Eva", "Malá", 0)}), false},
-      {"Prejmenovat", [](Tseznam& s) { s.Prejmenovat(2, "Eva", "Malá"); },
+      // the new record covers the bytes of an incomplete one, which a
+      // failure puts back
+      {"Pridat after stray bytes", [](Tseznam& s) { s.Pridat("Eva", "Malá"); }, kFour + stray,
+       kFour + bytesOf({zaznam("Eva", "Malá", 0)}), false},
+      {"Prejmenovat", [](Tseznam& s) { s.Prejmenovat(2, "Eva", "Malá"); }, kFour,
        bytesOf({kA, zaznam("Eva", "Malá", 9), kC, kD}), true},
-      {"Bodovat", [](Tseznam& s) { s.Bodovat(3, "-12"); },
+      {"Bodovat", [](Tseznam& s) { s.Bodovat(3, "-12"); }, kFour,
        bytesOf({kA, kB, zaznam("Cyril", "Dvořák", -12), kD}), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    atEveryFailurePoint([&] { writeFile(path("z.dat"), kFour), s.Otevrit(path("z.dat")); },
+    atEveryFailurePoint([&] { writeFile(path("z.dat"), c.before), s.Otevrit(path("z.dat")); },
                         [&] { c.command(s); },
                         [&](const std::string& op) {
                           const bool written = op == "sync" || op == "close";
-                          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : kFour);
+                          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : c.before);
                           EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
                         });
     EXPECT_EQ(readFile(path("z.dat")), c.after);

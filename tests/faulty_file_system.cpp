@@ -112,6 +112,9 @@ void FaultyFileSystem::failAt(int n, Fault fault) {
 }
 
 void FaultyFileSystem::step(const char* operation, const std::string& name) {
+  if (beforeEach_) {
+    beforeEach_(operation);
+  }
   if (++operations_ == failAt_) {
     failed_ = operation;
     throw ChybaSouboru(name, EIO);
@@ -123,6 +126,9 @@ std::optional<std::size_t> FaultyFileSystem::writeStep(const std::string& name,
   if (fault_ == Fault::whole) {
     step("write", name);
     return std::nullopt;
+  }
+  if (beforeEach_) {
+    beforeEach_("write");
   }
   if (++operations_ != failAt_) {
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ class FaultyFileSystem final : public FileSystem {
   const std::optional<std::string>& failed() const { return failed_; }
   int operations() const { return operations_; }
   int openFiles() const { return openFiles_; }
+  // Runs before every operation with its name: what another program, or the
+  // user, does at that moment.
+  void beforeEach(std::function<void(const std::string& operation)> hook) {
+    beforeEach_ = std::move(hook);
+  }
 
   std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) override;
   std::unique_ptr<RecordFile> create(const std::string& name) override;
@@ -53,6 +59,7 @@ class FaultyFileSystem final : public FileSystem {
   int operations_ = 0;
   int openFiles_ = 0;
   std::optional<std::string> failed_;
+  std::function<void(const std::string&)> beforeEach_;
 };
 
 }  // namespace zorvely::test

@@ -117,6 +117,22 @@ TEST(Locking, AnotherProgramsLockMakesACommandWaitThenFailChangingNothing) {
   EXPECT_EQ(lines, 2);
 }
 
+TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
+  // Two programs each saving over the other's file wait for each other:
+  // one gives up, and no file has been emptied meanwhile.
+  test::TempDir dir;
+  const Bytes chosen = bytesOf({kNew});
+  test::writeFile(dir / "x.dat", kTwo);
+  test::writeFile(dir / "y.dat", chosen);
+  OtherProgram other(dir / "x.dat", Pristup::zapis, [] { ::pause(); });
+  const auto fs = posixFileSystem(200ms);
+  Tseznam s(*fs);
+  s.Otevrit(dir / "x.dat");
+  expectBusy(dir / "x.dat", [&] { s.UlozitJako(dir / "y.dat"); });
+  EXPECT_EQ(readFile(dir / "y.dat"), chosen);
+  EXPECT_EQ(readFile(dir / "x.dat"), kTwo);
+}
+
 TEST(Locking, ACommandWaitsForAnotherProgramToFinish) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";

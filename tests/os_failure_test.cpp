@@ -15,6 +15,7 @@
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
+#include "tests/faulty_file_system.h"
 #include "tests/temp_dir.h"
 
 namespace zorvely {
@@ -165,6 +166,94 @@ TEST(OsFailure, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(test::readFile(dir / "data/z.dat"), bytesOf({kUnranked[2], kUnranked[0]}));
   EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"data", "odkaz.dat"}));
   EXPECT_EQ(namesIn(dir / "data"), std::set<std::string>{"z.dat"});
+}
+
+TEST(OsFailure, ALinkPointedElsewhereDuringACommandGetsNothing) {
+  // The race file is a link to a.dat; while a ranking or deletion works,
+  // someone points the link at b.dat. The result belongs to a.dat, which
+  // was locked and read, and must not land on b.dat.
+  test::TempDir dir;
+  const Bytes a = bytesOf(kUnranked);
+  const Bytes b = bytesOf({zaznam("Bára", "Horká", 10)});
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const auto& command : commands) {
+    test::writeFile(dir / "a.dat", a);
+    test::writeFile(dir / "b.dat", b);
+    std::filesystem::remove(dir / "zavod.dat");
+    std::filesystem::create_symlink("a.dat", dir / "zavod.dat");
+    test::FaultyFileSystem fs;
+    fs.beforeEach([&](const std::string& operation) {
+      if (operation == "replacement") {
+        std::filesystem::remove(dir / "zavod.dat");
+        std::filesystem::create_symlink("b.dat", dir / "zavod.dat");
+      }
+    });
+    Tseznam s(fs);
+    s.Otevrit(dir / "zavod.dat");
+    command(s);
+    EXPECT_EQ(test::readFile(dir / "b.dat"), b);
+    EXPECT_NE(test::readFile(dir / "a.dat"), a);  // ranked, or one fewer
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"a.dat", "b.dat", "zavod.dat"}));
+  }
+}
+
+TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
+  // The link lies in a folder that takes no new file; the race file lies in
+  // one that does. Ranking in several runs needs scratch files: beside the
+  // race file, not the link.
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "data");
+  std::filesystem::create_directory(dir / "odkazy");
+  test::writeFile(dir / "data/z.dat", bytesOf(kUnranked));
+  ASSERT_EQ(::symlink((dir / "data/z.dat").c_str(), (dir / "odkazy/z.dat").c_str()), 0);
+  ASSERT_EQ(::chmod((dir / "data").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((dir / "data/z.dat").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod((dir / "odkazy").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const int exitCode = asUnprivileged([&] {
+    Tseznam s(posixFileSystem(), Pamet{.zaznamuVDavce = 1, .zaznamuVBehu = 2, .behuNaSliti = 2});
+    s.Otevrit(dir / "odkazy/z.dat");
+    try {
+      s.Seradit();
+    } catch (const ChybaSouboru&) {
+      return false;
+    }
+    return true;
+  });
+  ::chmod((dir / "odkazy").c_str(), 0700);
+  EXPECT_EQ(exitCode, 0) << "ranking through the link failed";
+  EXPECT_EQ(test::readFile(dir / "data/z.dat"),
+            bytesOf({kUnranked[1], kUnranked[2], kUnranked[0]}));
+}
+
+TEST(OsFailure, AFileThatMayNotBeReplacedStaysAndSaysSo) {
+  // In a shared folder with the sticky bit (like /tmp) a file of another
+  // user may be written but not replaced.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const Bytes before = bytesOf(kUnranked);
+  test::writeFile(name, before);
+  ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs a file owned by another user";
+  }
+  const int exitCode = asUnprivileged([&] {
+    Tseznam s;
+    s.Otevrit(name);
+    try {
+      s.Seradit();
+    } catch (const ChybaSouboru& e) {
+      return e.what() ==
+             "Soubor nelze nahradit novým (Přístup odepřen), zůstal beze změny: " + name;
+    }
+    return false;
+  });
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(exitCode, 0) << "not refused with the Czech error";
+  EXPECT_EQ(test::readFile(name), before);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
 }
 
 TEST(OsFailure, ReplacingKeepsThePermissionBits) {

@@ -333,11 +333,28 @@ TEST_F(RaceList, UlozitJakoOntoTheWorkingFileItselfKeepsItsRecords) {
   }
 }
 
-TEST_F(RaceList, UlozitJakoWithoutAWorkingFileLeavesTheChosenFileEmpty) {
-  EXPECT_THROW(s.UlozitJako(dir / "novy.dat"), ChybaSouboru);
-  EXPECT_EQ(s.soubor(), dir / "novy.dat");
-  EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
-  EXPECT_FALSE(s.zmeneno());
+TEST_F(RaceList, UlozitJakoWithoutASourceLeavesTheChosenFileAsItWas) {
+  // With no working file, or one that is gone, there is nothing to copy:
+  // the chosen file is not emptied for nothing, nor made.
+  const Bytes kept = bytesOf({kJan});
+  writeFile(dir / "kopie.dat", kept);
+  for (const char* source : {"", "chybi.dat"}) {
+    SCOPED_TRACE(source);
+    s.Otevrit(std::string(source));
+    for (const char* chosen : {"kopie.dat", "nova.dat"}) {
+      s.Otevrit(std::string(source));
+      try {
+        s.UlozitJako(dir / chosen);
+        ADD_FAILURE() << "no error";
+      } catch (const ChybaSouboru& e) {
+        EXPECT_EQ(e.cislo(), ENOENT);
+      }
+      EXPECT_EQ(s.soubor(), dir / chosen);
+      EXPECT_FALSE(s.zmeneno());
+    }
+    EXPECT_EQ(readFile(dir / "kopie.dat"), kept);
+    EXPECT_FALSE(test::exists(dir / "nova.dat"));
+  }
 }
 
 }  // namespace
