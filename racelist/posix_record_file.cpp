@@ -291,28 +291,45 @@ std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
   return std::make_unique<PosixRecordFile>(name_, folder + "/", fd);
 }
 
-// Takes an open-file-description lock on the whole file: shared for
-// reading, exclusive for writing. Such a lock belongs to this opening, not
-// to the process, so two openings in one program exclude each other as two
-// programs do, on local disks and network shares alike. A lock held by
-// another program is waited for until the deadline, a little at a time.
-void zamkni(const std::string& name, int fd, Pristup pristup,
-            std::chrono::steady_clock::time_point deadline) {
+// The list's lock covers bytes [0, kZavora); the byte at kZavora is a
+// turnstile that every command passes through on its way to the list's
+// lock. A writer waiting there holds the turnstile, so that readers coming
+// after it wait for it instead of taking turns with each other forever.
+constexpr off_t kZavora = off_t{1} << 62;
+
+enum class Zamek { ziskan, obsazen, nepodporovan };
+
+Zamek zkusZamek(const std::string& name, int fd, short typ, off_t od, off_t delka) {
   struct flock zamek {};
-  zamek.l_type = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
-  zamek.l_whence = SEEK_SET;  // from byte 0 to the end, however the file grows
+  zamek.l_type = typ;
+  zamek.l_whence = SEEK_SET;
+  zamek.l_start = od;
+  zamek.l_len = delka;
+  if (::fcntl(fd, F_OFD_SETLK, &zamek) == 0) {
+    return Zamek::ziskan;
+  }
+  if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
+    return Zamek::nepodporovan;
+  }
+  if (errno == EAGAIN || errno == EACCES || errno == EINTR) {
+    return Zamek::obsazen;
+  }
+  throw ChybaSouboru(name, errno);
+}
+
+// Waits for the lock until the deadline, a little at a time; false where
+// the file system has no locks.
+bool cekejNaZamek(const std::string& name, int fd, short typ, off_t od, off_t delka,
+                  std::chrono::steady_clock::time_point deadline) {
   auto pauza = std::chrono::milliseconds(1);
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &zamek) == 0) {
-      return;
-    }
-    if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
-      // A file system without locks: the program works there as before,
-      // one command at a time.
-      return;
-    }
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-      throw ChybaSouboru(name, errno);
+    switch (zkusZamek(name, fd, typ, od, delka)) {
+      case Zamek::ziskan:
+        return true;
+      case Zamek::nepodporovan:
+        return false;
+      case Zamek::obsazen:
+        break;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
@@ -322,6 +339,23 @@ void zamkni(const std::string& name, int fd, Pristup pristup,
         std::min<std::chrono::steady_clock::duration>(pauza, deadline - now));
     pauza = std::min(pauza * 2, std::chrono::milliseconds(50));
   }
+}
+
+// Takes an open-file-description lock on the list: shared for reading,
+// exclusive for writing. Such a lock belongs to this opening, not to the
+// process, so two openings in one program exclude each other as two
+// programs do, on local disks and network shares alike. Closing the file
+// releases it, also when this fails part way.
+void zamkni(const std::string& name, int fd, Pristup pristup,
+            std::chrono::steady_clock::time_point deadline) {
+  const short typ = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
+  if (!cekejNaZamek(name, fd, typ, kZavora, 1, deadline)) {
+    // A file system without locks: the program works there as before, one
+    // command at a time.
+    return;
+  }
+  cekejNaZamek(name, fd, typ, 0, kZavora, deadline);
+  zkusZamek(name, fd, F_UNLCK, kZavora, 1);
 }
 
 class PosixFileSystem final : public FileSystem {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -131,6 +132,40 @@ TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
   expectBusy(dir / "x.dat", [&] { s.UlozitJako(dir / "y.dat"); });
   EXPECT_EQ(readFile(dir / "y.dat"), chosen);
   EXPECT_EQ(readFile(dir / "x.dat"), kTwo);
+}
+
+TEST(Locking, ReadersTakingTurnsDoNotShutOutAWriter) {
+  // Two windows listing a large file over and over, their listings
+  // overlapping: a command that writes still gets its turn.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, bytesOf(std::vector<Tzaznam>(20000, zaznam("Jan", "Novák", 1))));
+  std::vector<pid_t> readers;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Tseznam s;
+      s.Otevrit(name);
+      for (;;) {
+        try {
+          s.Radky([](std::uint64_t) {}, [](const std::string&) {});
+        } catch (const ChybaSouboru&) {
+        }
+      }
+    }
+    readers.push_back(pid);
+  }
+  std::this_thread::sleep_for(100ms);
+  Tseznam s;
+  s.Otevrit(name);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NO_THROW(s.Pridat("Petr", "Žák")) << "attempt " << i;
+  }
+  for (const pid_t pid : readers) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  EXPECT_EQ(readFile(name).size(), 20003 * kDelkaZaznamu);
 }
 
 TEST(Locking, ACommandWaitsForAnotherProgramToFinish) {
