@@ -29,13 +29,21 @@ std::uint64_t prvniPoskozeny(RecordFile& f, std::uint64_t n) {
   std::vector<std::uint8_t> bajty(davka * kDelkaZaznamu);
   for (std::uint64_t p = 0; p < n;) {
     const std::size_t m = static_cast<std::size_t>(std::min(davka, n - p));
-    f.read(p, std::span(bajty).first(m * kDelkaZaznamu));
-    for (std::size_t i = 0; i < m; ++i) {
-      if (poskozeny(bajty.data() + i * kDelkaZaznamu)) {
-        return p + i + 1;
-      }
+    const auto zaznamy = std::span(bajty).first(m * kDelkaZaznamu);
+    f.read(p, zaznamy);
+    if (const std::uint64_t i = prvniPoskozeny(zaznamy); i != 0) {
+      return p + i;
     }
     p += m;
+  }
+  return 0;
+}
+
+std::uint64_t prvniPoskozeny(std::span<const std::uint8_t> zaznamy) {
+  for (std::size_t i = 0; i * kDelkaZaznamu < zaznamy.size(); ++i) {
+    if (poskozeny(zaznamy.data() + i * kDelkaZaznamu)) {
+      return i + 1;
+    }
   }
   return 0;
 }

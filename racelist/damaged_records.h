@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "racelist/errors.h"
@@ -15,6 +16,10 @@ namespace zorvely {
 // The number (1-based) of the first of the n records of f that is damaged;
 // 0 when none is. Reads the records in runs of 64 KiB.
 std::uint64_t prvniPoskozeny(RecordFile& f, std::uint64_t n);
+
+// The same for records already read: the 1-based place of the first damaged
+// one among `zaznamy`, 0 when none is.
+std::uint64_t prvniPoskozeny(std::span<const std::uint8_t> zaznamy);
 
 // Refusal of a command that rewrites other records than the one it is asked
 // about ("Vyhodnocení", "Vymazat") on a file with a damaged record. Its text

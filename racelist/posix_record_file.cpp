@@ -75,11 +75,13 @@ class PosixRecordFile : public RecordFile {
   // instead of its reader, and a disk's size reads as 0, so the first added
   // competitor would overwrite its start; character devices such as
   // /dev/full behave as files and stay allowed.
-  void check() {
+  // Returns what the opening reached.
+  struct stat check() {
     const struct stat st = stat();
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
       throw ChybaSouboru(name_, ESPIPE);
     }
+    return st;
   }
 
   ~PosixRecordFile() override {
@@ -396,11 +398,8 @@ class PosixFileSystem final : public FileSystem {
         throw ChybaSouboru(name, errno);
       }
       auto file = std::make_unique<PosixRecordFile>(name, name, fd);
-      file->check();
-      struct stat opened, named;
-      if (::fstat(fd, &opened) != 0) {
-        throw ChybaSouboru(name, errno);
-      }
+      const struct stat opened = file->check();
+      struct stat named;
       // Devices such as /dev/full are shared by everyone and hold no list.
       if (!S_ISREG(opened.st_mode)) {
         return file;

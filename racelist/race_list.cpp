@@ -292,11 +292,15 @@ Vysledek Tseznam::Seradit() {
   auto f = fs_->open(soubor_, Pristup::zapis);
   const std::uint64_t velikost = f->size();
   const std::uint64_t n = velikost / kDelkaZaznamu;
-  odmitniPoskozeny(*f, n, soubor_);
   // The ranked list is written beside the race file and renamed over it, so
   // the file holds either the old order or the new one, never a mix. A file
-  // already in order stays untouched.
-  if (auto nahrada = seradZaznamy(*f, n, pamet_)) {
+  // already in order stays untouched, and one with a damaged record too.
+  const auto odmitniPoskozene = [&](std::span<const std::uint8_t> zaznamy, std::uint64_t p) {
+    if (const std::uint64_t i = prvniPoskozeny(zaznamy); i != 0) {
+      throw ChybaPoskozenehoZaznamu(soubor_, p + i);
+    }
+  };
+  if (auto nahrada = seradZaznamy(*f, n, pamet_, odmitniPoskozene)) {
     // The bytes of an incomplete last record stay at the end.
     std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
     if (!zbytek.empty()) {

@@ -133,7 +133,9 @@ void zapisSerazene(const std::vector<std::uint8_t>& data, const std::vector<std:
 
 }  // namespace
 
-std::unique_ptr<Replacement> seradZaznamy(RecordFile& zdroj, std::uint64_t n, const Pamet& pamet) {
+std::unique_ptr<Replacement> seradZaznamy(
+    RecordFile& zdroj, std::uint64_t n, const Pamet& pamet,
+    const std::function<void(std::span<const std::uint8_t>, std::uint64_t)>& prectene) {
   const std::size_t davka = std::max<std::size_t>(1, pamet.zaznamuVDavce);
   const std::size_t delkaBehu = std::max<std::size_t>(2, pamet.zaznamuVBehu);
   const std::size_t sliti = std::max<std::size_t>(2, pamet.behuNaSliti);
@@ -150,6 +152,7 @@ std::unique_ptr<Replacement> seradZaznamy(RecordFile& zdroj, std::uint64_t n, co
   for (std::uint64_t p = 0; p < n;) {
     const auto m = static_cast<std::size_t>(std::min<std::uint64_t>(delkaBehu, n - p));
     zdroj.read(p, std::span(data.data(), m * R));
+    prectene(std::span(data.data(), m * R), p);
     klice.resize(m);
     for (std::size_t i = 0; i < m; ++i) {
       const std::uint32_t k = klic(data.data() + i * R);

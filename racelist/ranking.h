@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "racelist/record.h"
 #include "racelist/record_file.h"
@@ -26,7 +28,11 @@ struct Pamet {
 // points keeping their order, each record's bytes travelling whole. Returns
 // nothing when they already stand in that order; otherwise a replacement of
 // `zdroj` holding the n records in order, for the caller to finish and
-// commit. `zdroj` itself is only read.
-std::unique_ptr<Replacement> seradZaznamy(RecordFile& zdroj, std::uint64_t n, const Pamet& pamet);
+// commit. `zdroj` itself is only read, each record once: prectene(zaznamy, p)
+// sees every run of records from record p on as it is read, before anything
+// is written, and may stop the ranking by throwing.
+std::unique_ptr<Replacement> seradZaznamy(
+    RecordFile& zdroj, std::uint64_t n, const Pamet& pamet,
+    const std::function<void(std::span<const std::uint8_t> zaznamy, std::uint64_t p)>& prectene);
 
 }  // namespace zorvely

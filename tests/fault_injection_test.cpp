@@ -14,6 +14,7 @@
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
 #include "tests/faulty_file_system.h"
+#include "tests/memory_sizes.h"
 #include "tests/temp_dir.h"
 
 namespace zorvely {
@@ -27,16 +28,7 @@ using test::readFile;
 using test::writeFile;
 using test::zaznam;
 
-// How the commands move records: small batches and sort runs make small
-// files fail between and inside them, and several merge passes.
-struct Sizes {
-  const char* name;
-  Pamet pamet;
-};
-
-void PrintTo(const Sizes& sizes, std::ostream* os) {
-  *os << sizes.name;
-}
+using test::Sizes;
 
 class FaultInjection : public ::testing::TestWithParam<Sizes> {
  protected:
@@ -262,8 +254,7 @@ const Sizes kSizes[] = {
     {"default", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FaultInjection, ::testing::ValuesIn(kSizes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, FaultInjection, ::testing::ValuesIn(kSizes), test::nameOf<Sizes>);
 
 }  // namespace
 }  // namespace zorvely

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "racelist/race_list.h"
+#include "tests/memory_sizes.h"
 #include "tests/temp_dir.h"
 
 namespace zorvely {
@@ -153,8 +154,7 @@ const Command kCommands[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Commands, Kill, ::testing::ValuesIn(kCommands),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, Kill, ::testing::ValuesIn(kCommands), test::nameOf<Command>);
 
 }  // namespace
 }  // namespace zorvely

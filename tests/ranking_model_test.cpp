@@ -5,21 +5,13 @@
 #include <random>
 
 #include "racelist/race_list.h"
+#include "tests/memory_sizes.h"
 #include "tests/temp_dir.h"
 
 namespace zorvely {
 namespace {
 
-// Small batches and sort runs put many run boundaries and several merge
-// passes into small files.
-struct Sizes {
-  const char* name;
-  Pamet pamet;
-};
-
-void PrintTo(const Sizes& sizes, std::ostream* os) {
-  *os << sizes.name;
-}
+using test::Sizes;
 
 class RankingModel : public ::testing::TestWithParam<Sizes> {};
 
@@ -55,8 +47,7 @@ const Sizes kSizes[] = {
     {"default", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RankingModel, ::testing::ValuesIn(kSizes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, RankingModel, ::testing::ValuesIn(kSizes), test::nameOf<Sizes>);
 
 }  // namespace
 }  // namespace zorvely
