@@ -9,7 +9,8 @@ FUZZ_SECONDS ?= 30
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 # Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
+  libacl1-dev libattr1-dev
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing

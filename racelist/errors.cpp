@@ -75,7 +75,10 @@ std::string text(int cislo, ChybaSouboru::Krok krok) {
     case ChybaSouboru::Krok::zapisNaDisk:
       return "Zápis na disk se nezdařil (" + duvod(cislo) + ")";
     case ChybaSouboru::Krok::zamek:
-      return "Soubor právě používá jiný program";
+      return cislo == ECANCELED ? "Čekání na jiný program bylo zrušeno, nic se nezměnilo"
+                                : "Soubor právě používá jiný program";
+    case ChybaSouboru::Krok::vlastnik:
+      return "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal beze změny";
     case ChybaSouboru::Krok::prace:
       break;
   }

@@ -26,7 +26,8 @@ class ChybaSouboru : public Chyba {
     novySoubor,   // making the new file that is to replace the race file
     nahrazeni,    // putting that new file in the race file's place
     zapisNaDisk,  // flushing what was written to the disk
-    zamek         // waiting for another program to finish with the file
+    zamek,        // waiting for another program to finish with the file
+    vlastnik      // a new file would not keep the race file's owner
   };
 
   ChybaSouboru(std::string soubor, int cislo, Krok krok = Krok::prace);

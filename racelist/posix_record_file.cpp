@@ -1,5 +1,9 @@
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -43,6 +48,56 @@ std::string slozkaZ(const std::string& path) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::int64_t nanosekundy(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+StavSouboru stavZ(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), nanosekundy(st.st_mtim), nanosekundy(st.st_ctim)};
+}
+
+// The name a new file gets beside `target`, should a kill leave it there:
+// "zavod.dat.zorvely-Ab3xYz", the user recognises it as ours. A long name
+// is shortened so that the new name still fits the file system.
+constexpr std::string_view kPripona = ".zorvely-";
+constexpr std::size_t kNahodnychZnaku = 6;
+
+std::string zakladNovych(const std::string& target) {
+  const std::string folder = slozkaZ(target);
+  std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
+  if (base.size() > 200) {
+    base.resize(200);
+  }
+  return base + std::string(kPripona);
+}
+
+// Removes the new files that killed commands left beside `target`. Only a
+// command holding the file's exclusive lock calls this: a live writer of
+// such a file would hold that lock, so every one found is a leftover.
+void odstranPozustatky(const std::string& target) {
+  const std::string folder = slozkaZ(target);
+  const std::string zaklad = zakladNovych(target);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    return;  // nothing to tidy where the folder cannot be read
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() == zaklad.size() + kNahodnychZnaku && name.starts_with(zaklad)) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// The umask, for a new file that stands for no existing one.
+mode_t umaskProcesu() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 // Flushes the folder of `path`, so that a name made or changed in it
@@ -91,6 +146,11 @@ class PosixRecordFile : public RecordFile {
   }
 
   std::uint64_t size() override { return static_cast<std::uint64_t>(stat().st_size); }
+
+  StavSouboru stav() override { return stavZ(stat()); }
+
+  bool zamceno() const override { return zamceno_; }
+  void nastavZamceno(bool zamceno) { zamceno_ = zamceno; }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
     if (readBytes(p, bytes) < bytes.size()) {
@@ -146,6 +206,8 @@ class PosixRecordFile : public RecordFile {
   void syncFolderOnce() { syncFolder_ = true; }
 
   void lezi(std::string path) { path_ = std::move(path); }
+  const std::string& path() const { return path_; }
+  int descriptor() const { return fd_; }
 
  private:
   [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
@@ -193,16 +255,46 @@ class PosixRecordFile : public RecordFile {
   int fd_;
   bool fullSync_ = false;
   bool syncFolder_ = false;
+  bool zamceno_ = false;
 };
+
+// Where a new file goes when it is committed.
+enum class Misto {
+  // Over the file that was opened and read, and nothing else: had another
+  // program put something else at its place meanwhile (a link pointed
+  // elsewhere), our list would replace that.
+  nahradit,
+  // Into an empty place: where no file was, or where its holder moved it
+  // away; a file that appeared there meanwhile is never replaced.
+  prazdne,
+};
+
+// Renames from to to only while to does not exist.
+int prejmenujBezNahrazeni(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return -1;
+  }
+  // A file system without it: a link fails just as atomically on an
+  // existing name.
+  if (::link(from, to) != 0) {
+    return -1;
+  }
+  ::unlink(from);
+  return 0;
+}
 
 class PosixReplacement final : public Replacement {
  public:
   PosixReplacement(const std::string& name, std::string temp, std::string target, int fd,
-                   const struct stat& original)
+                   Misto misto, const struct stat& original)
       : file_(name, temp, fd),
         name_(name),
         temp_(std::move(temp)),
         target_(std::move(target)),
+        misto_(misto),
         original_(original) {
     file_.syncWholeFile();
   }
@@ -213,11 +305,18 @@ class PosixReplacement final : public Replacement {
   }
 
   RecordFile& file() override { return file_; }
+  int descriptor() const { return file_.descriptor(); }
+
+  void naPrazdneMisto() override { misto_ = Misto::prazdne; }
 
   void rename() override {
-    // Only over the file that was locked and read: had another program put
-    // something else at its place meanwhile (a link pointed elsewhere), our
-    // list would replace that.
+    if (misto_ == Misto::prazdne) {
+      if (prejmenujBezNahrazeni(temp_.c_str(), target_.c_str()) != 0) {
+        throw ChybaSouboru(name_, errno == EEXIST ? EBUSY : errno, Krok::nahrazeni);
+      }
+      renamed_ = true;
+      return;
+    }
     struct stat now;
     if (::stat(target_.c_str(), &now) != 0 || now.st_dev != original_.st_dev ||
         now.st_ino != original_.st_ino) {
@@ -236,9 +335,21 @@ class PosixReplacement final : public Replacement {
   std::string name_;
   std::string temp_;
   std::string target_;
+  Misto misto_;
   struct stat original_;
   bool renamed_ = false;
 };
+
+// A new file beside target, for a replacement of the race file `name`.
+std::unique_ptr<PosixReplacement> novyVedle(const std::string& name, const std::string& target,
+                                            Misto misto, const struct stat& original) {
+  std::string temp = slozkaZ(target) + "/" + zakladNovych(target) + "XXXXXX";
+  const int fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
+  if (fd < 0) {
+    throw ChybaSouboru(name, errno, Krok::novySoubor);
+  }
+  return std::make_unique<PosixReplacement>(name, temp, target, fd, misto, original);
+}
 
 std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   const struct stat st = stat();
@@ -248,29 +359,25 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   }
   // Through a symbolic link the file is replaced where it really lies, and
   // the link stays.
-  const std::string& target = path_;
-
-  // A name the user recognises as ours beside the race file, should a kill
-  // leave it there: "zavod.dat.zorvely-Ab3xYz". A long name is shortened so
-  // that the new name still fits the file system.
-  const std::string folder = slozkaZ(target);
-  std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
-  if (base.size() > 200) {
-    base.resize(200);
-  }
-  std::string temp = folder + "/" + base + ".zorvely-XXXXXX";
-  const int fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
-  if (fd < 0) {
-    throw ChybaSouboru(name_, errno, Krok::novySoubor);
-  }
-  auto r = std::make_unique<PosixReplacement>(name_, temp, target, fd, st);
-  // The new file keeps the race file's owner and group where we may set
-  // them (changing them needs privileges), and always its permission bits,
-  // set last since a change of owner clears the set-id bits.
+  auto r = novyVedle(name_, path_, Misto::nahradit, st);
+  const int fd = r->descriptor();
+  // The new file keeps the race file's owner and group. Another user's file
+  // would become ours: then it is not replaced, rather than lose its owner
+  // (and with it the owner's access) without a word.
   if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    if (st.st_uid != ::geteuid()) {
+      throw ChybaSouboru(name_, EPERM, Krok::vlastnik);
+    }
+    // A group we do not belong to any more cannot be kept; the owner's
+    // access stays.
     [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   }
-  if (::fchmod(fd, st.st_mode & 07777) != 0) {
+  // Then its extended attributes, and its permission bits with its ACL, set
+  // last since a change of owner clears the set-id bits.
+  if (::attr_copy_fd(path_.c_str(), fd_, "", fd, nullptr, nullptr) != 0 && errno != ENOTSUP) {
+    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  }
+  if (::perm_copy_fd(path_.c_str(), fd_, "", fd, nullptr) != 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
   return r;
@@ -301,68 +408,94 @@ constexpr off_t kZavora = off_t{1} << 62;
 
 enum class Zamek { ziskan, obsazen, nepodporovan };
 
-Zamek zkusZamek(const std::string& name, int fd, short typ, off_t od, off_t delka) {
-  struct flock zamek {};
-  zamek.l_type = typ;
-  zamek.l_whence = SEEK_SET;
-  zamek.l_start = od;
-  zamek.l_len = delka;
-  if (::fcntl(fd, F_OFD_SETLK, &zamek) == 0) {
-    return Zamek::ziskan;
-  }
-  if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
-    return Zamek::nepodporovan;
-  }
-  if (errno == EAGAIN || errno == EACCES || errno == EINTR) {
-    return Zamek::obsazen;
-  }
-  throw ChybaSouboru(name, errno);
-}
-
-// Waits for the lock until the deadline, a little at a time; false where
-// the file system has no locks.
-bool cekejNaZamek(const std::string& name, int fd, short typ, off_t od, off_t delka,
-                  std::chrono::steady_clock::time_point deadline) {
-  auto pauza = std::chrono::milliseconds(1);
-  for (;;) {
-    switch (zkusZamek(name, fd, typ, od, delka)) {
-      case Zamek::ziskan:
-        return true;
-      case Zamek::nepodporovan:
-        return false;
-      case Zamek::obsazen:
-        break;
+class Zamykac {
+ public:
+  explicit Zamykac(Zamykani zamykani) : zamykani_(std::move(zamykani)) {
+    if (!zamykani_.zamkni) {
+      zamykani_.zamkni = [](int fd, struct flock* zamek) {
+        return ::fcntl(fd, F_OFD_SETLK, zamek);
+      };
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
+  }
+
+  // Takes an open-file-description lock on the list: shared for reading,
+  // exclusive for writing. Such a lock belongs to this opening, not to the
+  // process, so two openings in one program exclude each other as two
+  // programs do, on local disks and network shares alike. Closing the file
+  // releases it, also when this fails part way. False where the file system
+  // keeps no locks.
+  bool zamkni(const std::string& name, int fd, Pristup pristup,
+              std::chrono::steady_clock::time_point start) const {
+    const short typ = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
+    if (!cekej(name, fd, typ, kZavora, 1, start)) {
+      return false;
+    }
+    cekej(name, fd, typ, 0, kZavora, start);
+    zkus(fd, F_UNLCK, kZavora, 1);
+    return true;
+  }
+
+  // Whether a command that began at `start` may go on waiting; throws when
+  // it may not.
+  void smiCekat(const std::string& name, std::chrono::steady_clock::time_point start) const {
+    const auto cekano = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (zamykani_.cekej) {
+      if (!zamykani_.cekej(cekano)) {
+        throw ChybaSouboru(name, ECANCELED, Krok::zamek);
+      }
+    } else if (cekano >= zamykani_.cekani) {
       throw ChybaSouboru(name, EWOULDBLOCK, Krok::zamek);
     }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pauza, deadline - now));
-    pauza = std::min(pauza * 2, std::chrono::milliseconds(50));
   }
-}
 
-// Takes an open-file-description lock on the list: shared for reading,
-// exclusive for writing. Such a lock belongs to this opening, not to the
-// process, so two openings in one program exclude each other as two
-// programs do, on local disks and network shares alike. Closing the file
-// releases it, also when this fails part way.
-void zamkni(const std::string& name, int fd, Pristup pristup,
-            std::chrono::steady_clock::time_point deadline) {
-  const short typ = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
-  if (!cekejNaZamek(name, fd, typ, kZavora, 1, deadline)) {
-    // A file system without locks: the program works there as before, one
-    // command at a time.
-    return;
+ private:
+  // Only a conflict is one: any other error (ENOLCK, EINVAL, EOPNOTSUPP,
+  // ENOSYS, EIO, EACCES from a network or FUSE file system) means that the
+  // file system keeps no locks, where the program works as before.
+  Zamek zkus(int fd, short typ, off_t od, off_t delka) const {
+    struct flock zamek {};
+    zamek.l_type = typ;
+    zamek.l_whence = SEEK_SET;
+    zamek.l_start = od;
+    zamek.l_len = delka;
+    if (zamykani_.zamkni(fd, &zamek) == 0) {
+      return Zamek::ziskan;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+      return Zamek::obsazen;
+    }
+    return Zamek::nepodporovan;
   }
-  cekejNaZamek(name, fd, typ, 0, kZavora, deadline);
-  zkusZamek(name, fd, F_UNLCK, kZavora, 1);
-}
+
+  // Waits for the lock a little at a time, as long as smiCekat allows.
+  bool cekej(const std::string& name, int fd, short typ, off_t od, off_t delka,
+             std::chrono::steady_clock::time_point start) const {
+    auto pauza = std::chrono::milliseconds(1);
+    // A window asking the user keeps answering while it waits.
+    const auto nejdele =
+        zamykani_.cekej ? std::chrono::milliseconds(20) : std::chrono::milliseconds(50);
+    for (;;) {
+      switch (zkus(fd, typ, od, delka)) {
+        case Zamek::ziskan:
+          return true;
+        case Zamek::nepodporovan:
+          return false;
+        case Zamek::obsazen:
+          break;
+      }
+      smiCekat(name, start);
+      std::this_thread::sleep_for(pauza);
+      pauza = std::min(pauza * 2, nejdele);
+    }
+  }
+
+  Zamykani zamykani_;
+};
 
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(std::chrono::milliseconds cekani) : cekani_(cekani) {}
+  explicit PosixFileSystem(Zamykani zamykani) : zamykac_(std::move(zamykani)) {}
 
   std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) override {
     return openLocked(name, O_RDWR, pristup);
@@ -374,6 +507,24 @@ class PosixFileSystem final : public FileSystem {
     file->truncate(0);
     file->syncFolderOnce();
     return file;
+  }
+
+  std::unique_ptr<Replacement> newFile(const std::string& name) override {
+    struct stat none {};
+    auto r = novyVedle(name, name, Misto::prazdne, none);
+    // As the file open() would have created.
+    if (::fchmod(r->descriptor(), 0666 & ~umaskProcesu()) != 0) {
+      throw ChybaSouboru(name, errno, Krok::novySoubor);
+    }
+    return r;
+  }
+
+  std::optional<StavSouboru> stav(const std::string& name) override {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) {
+      return std::nullopt;
+    }
+    return stavZ(st);
   }
 
   bool sameFile(const std::string& a, const std::string& b) override {
@@ -391,7 +542,7 @@ class PosixFileSystem final : public FileSystem {
   // the old file is then no longer the race file, so the name is opened
   // and locked again.
   std::unique_ptr<PosixRecordFile> openLocked(const std::string& name, int flags, Pristup pristup) {
-    const auto deadline = std::chrono::steady_clock::now() + cekani_;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
       const int fd = opakuj([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); });
       if (fd < 0) {
@@ -404,7 +555,7 @@ class PosixFileSystem final : public FileSystem {
       if (!S_ISREG(opened.st_mode)) {
         return file;
       }
-      zamkni(name, fd, pristup, deadline);
+      file->nastavZamceno(zamykac_.zamkni(name, fd, pristup, start));
       if (::stat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
           named.st_ino == opened.st_ino) {
         // Where the file really lies, as it is now locked: new files are made
@@ -413,15 +564,16 @@ class PosixFileSystem final : public FileSystem {
           file->lezi(resolved);
           std::free(resolved);
         }
+        if (pristup == Pristup::zapis && file->zamceno()) {
+          odstranPozustatky(file->path());
+        }
         return file;
       }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        throw ChybaSouboru(name, EWOULDBLOCK, Krok::zamek);
-      }
+      zamykac_.smiCekat(name, start);
     }
   }
 
-  std::chrono::milliseconds cekani_;
+  Zamykac zamykac_;
 };
 
 }  // namespace
@@ -438,12 +590,18 @@ void Replacement::commit() {
 }
 
 FileSystem& posixFileSystem() {
-  static PosixFileSystem fs(kCekaniNaZamek);
+  static PosixFileSystem fs(Zamykani{});
   return fs;
 }
 
 std::unique_ptr<FileSystem> posixFileSystem(std::chrono::milliseconds cekaniNaZamek) {
-  return std::make_unique<PosixFileSystem>(cekaniNaZamek);
+  Zamykani zamykani;
+  zamykani.cekani = cekaniNaZamek;
+  return std::make_unique<PosixFileSystem>(std::move(zamykani));
+}
+
+std::unique_ptr<FileSystem> posixFileSystem(Zamykani zamykani) {
+  return std::make_unique<PosixFileSystem>(std::move(zamykani));
 }
 
 void ignorujLimitVelikosti() {

@@ -56,25 +56,17 @@ bool platne(std::int64_t k, std::uint64_t n) {
   return k >= 1 && static_cast<std::uint64_t>(k) <= n;
 }
 
-// The working file opened for a command on competitor k, with its count n
-// and the competitor's 0-based position p.
-struct Vybrany {
-  std::unique_ptr<RecordFile> f;
-  std::uint64_t n;
-  std::uint64_t p;
-};
-
-// Opens the file and takes its count before testing k, so that a missing
-// file is reported even without a selection. When k is not valid the file
-// is closed again and nothing is returned.
-std::optional<Vybrany> otevriVybraneho(FileSystem& fs, const std::string& soubor, std::int64_t k) {
-  auto f = fs.open(soubor, Pristup::zapis);
-  const std::uint64_t n = f->count();
-  if (!platne(k, n)) {
-    f->close();
-    return std::nullopt;
+// Opens a file that may not exist; nothing when it does not.
+std::unique_ptr<RecordFile> otevriJestliJe(FileSystem& fs, const std::string& jmeno,
+                                           Pristup pristup) {
+  try {
+    return fs.open(jmeno, pristup);
+  } catch (const ChybaSouboru& e) {
+    if (e.cislo() == ENOENT) {
+      return nullptr;
+    }
+    throw;
   }
-  return Vybrany{std::move(f), n, static_cast<std::uint64_t>(k - 1)};
 }
 
 }  // namespace
@@ -91,12 +83,60 @@ void Tseznam::kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFi
   }
 }
 
+// The working file opened for a command on competitor k, with its count n
+// and the competitor's 0-based position p; or, with no file, the message
+// the command ends with.
+struct Tseznam::Otevreny {
+  std::unique_ptr<RecordFile> f;
+  std::uint64_t n = 0;
+  std::uint64_t p = 0;
+  Zprava odmitnuti = Zprava::zadna;
+};
+
+std::unique_ptr<RecordFile> Tseznam::otevri(Pristup pristup) {
+  auto f = fs_->open(soubor_, pristup);
+  bezZamku_ = !f->zamceno();
+  return f;
+}
+
+// Opens the file and takes its count before testing k, so that a missing
+// file is reported even without a selection. When k is not valid, or the
+// file no longer lists the selected line, it is closed again.
+Tseznam::Otevreny Tseznam::otevriVybraneho(std::int64_t k, const Vyber* vyber) {
+  Otevreny o{otevri(Pristup::zapis)};
+  o.n = o.f->count();
+  if (!platne(k, o.n)) {
+    o.f->close();
+    return {nullptr, 0, 0, Zprava::vyberZavodnika};
+  }
+  o.p = static_cast<std::uint64_t>(k - 1);
+  if (vyber != nullptr) {
+    Tzaznam::Bajty z;
+    o.f->read(o.p, z);
+    if (!o.f->stav().tentyzSoubor(vyber->soubor) ||
+        radkaVypisu(o.p + 1, Tzaznam::zBajtu(z)) != vyber->radka) {
+      o.f->close();
+      return {nullptr, 0, 0, Zprava::seznamSeZmenil};
+    }
+  }
+  return o;
+}
+
+std::optional<StavSouboru> Tseznam::Stav() const {
+  if (soubor_.empty()) {
+    return std::nullopt;
+  }
+  return fs_->stav(soubor_);
+}
+
 std::string_view textZpravy(Zprava zprava) {
   switch (zprava) {
     case Zprava::souborNeexistuje:
       return "Soubor neexistuje";
     case Zprava::vyberZavodnika:
       return "vyber závodníka";
+    case Zprava::seznamSeZmenil:
+      return "Seznam se mezitím změnil v jiném programu. Vyberte závodníka znovu.";
     case Zprava::zadna:
       break;
   }
@@ -108,8 +148,9 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
   if (soubor_.empty()) {
     return Zprava::souborNeexistuje;
   }
-  auto f = fs_->open(soubor_, Pristup::cteni);
-  const std::uint64_t n = f->count();
+  auto f = otevri(Pristup::cteni);
+  vypsano_ = f->stav();
+  const std::uint64_t n = vypsano_.velikost / kDelkaZaznamu;
   poSecteni(n);
   std::vector<std::uint8_t> davka(std::min<std::uint64_t>(n, pamet_.zaznamuVDavce) * kDelkaZaznamu);
   for (std::uint64_t p = 0; p < n;) {
@@ -128,12 +169,42 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
   return Zprava::zadna;
 }
 
-void Tseznam::Zalozit() {
-  soubor_ = kNovySoubor;
-  auto f = fs_->create(soubor_);
+bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
+  const std::string predchozi = std::exchange(soubor_, kNovySoubor);
+  std::unique_ptr<RecordFile> f;
+  if (uvolnit) {
+    // The file is locked before it is offered, so that nothing is moved
+    // away or emptied while another program works in it.
+    if (auto stary = otevriJestliJe(*fs_, soubor_, Pristup::zapis)) {
+      const std::uint64_t n = stary->count();
+      const Uvolneni u = n == 0 ? Uvolneni::prepsat : uvolnit(soubor_, n);
+      if (u == Uvolneni::zachovat) {
+        stary->close();
+        soubor_ = predchozi;
+        return false;
+      }
+      if (u == Uvolneni::prepsat) {
+        f = std::move(stary);
+        f->truncate(0);
+      }
+      // A file moved away stays locked until the new one is in its place.
+      if (!f) {
+        f = fs_->create(soubor_);
+      }
+      f->sync();
+      f->close();
+      if (stary) {
+        stary->close();
+      }
+      zmeneno_ = false;
+      return true;
+    }
+  }
+  f = fs_->create(soubor_);
   f->sync();
   f->close();
   zmeneno_ = false;
+  return true;
 }
 
 void Tseznam::Otevrit(const std::optional<std::string>& jmeno) {
@@ -143,23 +214,43 @@ void Tseznam::Otevrit(const std::optional<std::string>& jmeno) {
   zmeneno_ = false;
 }
 
-void Tseznam::UlozitJako(const std::string& jmeno) {
-  const std::string predchozi = std::exchange(soubor_, jmeno);
+bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   // Creating the chosen file would empty the previous one if they were the
   // same file; then its records are already where they belong.
-  if (!predchozi.empty() && fs_->sameFile(predchozi, jmeno)) {
-    return;
+  if (!soubor_.empty() && fs_->sameFile(soubor_, jmeno)) {
+    soubor_ = jmeno;
+    return true;
   }
   // The source first: should it be missing or held by another program, the
-  // chosen file is not emptied for nothing. Two programs each saving over
+  // chosen file is not touched for nothing. Two programs each saving over
   // the other's file then wait for each other and give up with both files
   // whole.
-  auto zdroj = fs_->open(predchozi, Pristup::cteni);
-  auto cil = fs_->create(jmeno);
-  kopiruj(*zdroj, 0, zdroj->count(), *cil, 0);
+  auto zdroj = otevri(Pristup::cteni);
+  auto cil = otevriJestliJe(*fs_, jmeno, Pristup::zapis);
+  const std::uint64_t zavodniku = cil ? cil->count() : 0;
+  // The copy goes into a new file beside the chosen one and is renamed
+  // into place: a kill leaves the old file or the whole copy, never a part.
+  auto nahrada = cil ? cil->replacement() : fs_->newFile(jmeno);
+  kopiruj(*zdroj, 0, zdroj->count(), nahrada->file(), 0);
+  nahrada->file().sync();
+  // The old file is offered only now, so that nothing is moved away for a
+  // copy that then fails.
+  const Uvolneni u = zavodniku == 0 || !uvolnit ? Uvolneni::prepsat : uvolnit(jmeno, zavodniku);
+  if (u == Uvolneni::zachovat) {
+    return false;
+  }
+  if (u == Uvolneni::presunut) {
+    nahrada->naPrazdneMisto();
+  }
+  nahrada->commit();
   zdroj->close();
-  cil->sync();
-  cil->close();
+  if (cil) {
+    cil->close();
+  }
+  // Only now: until the copy is whole the window goes on with the file it
+  // has.
+  soubor_ = jmeno;
+  return true;
 }
 
 bool Tseznam::JeTentyzSoubor(const std::string& a, const std::string& b) const {
@@ -181,14 +272,9 @@ bool Tseznam::JeTentyzSoubor(const std::string& a, const std::string& b) const {
 }
 
 std::uint64_t Tseznam::PocetZavodniku(const std::string& jmeno) const {
-  std::unique_ptr<RecordFile> f;
-  try {
-    f = fs_->open(jmeno, Pristup::cteni);
-  } catch (const ChybaSouboru& e) {
-    if (e.cislo() == ENOENT) {
-      return 0;
-    }
-    throw;
+  auto f = otevriJestliJe(*fs_, jmeno, Pristup::cteni);
+  if (!f) {
+    return 0;
   }
   const std::uint64_t n = f->count();
   f->close();
@@ -202,7 +288,7 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   Tzaznam z;
   z.jmeno.nastav(jmeno);
   z.prijmeni.nastav(prijmeni);
-  auto f = fs_->open(soubor_, Pristup::zapis);
+  auto f = otevri(Pristup::zapis);
   const std::uint64_t velikost = f->size();
   const std::uint64_t n = velikost / kDelkaZaznamu;
   // The bytes of an incomplete last record, which the new record covers.
@@ -223,47 +309,67 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
 }
 
 Vysledek Tseznam::Prejmenovat(std::int64_t k, std::string_view jmeno, std::string_view prijmeni) {
+  return prejmenuj(k, nullptr, jmeno, prijmeni);
+}
+
+Vysledek Tseznam::Prejmenovat(const Vyber& vyber, std::string_view jmeno,
+                              std::string_view prijmeni) {
+  return prejmenuj(vyber.k, &vyber, jmeno, prijmeni);
+}
+
+Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view jmeno,
+                            std::string_view prijmeni) {
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto v = otevriVybraneho(*fs_, soubor_, k);
-  if (!v) {
-    return {Zprava::vyberZavodnika, true};
+  auto v = otevriVybraneho(k, vyber);
+  if (!v.f) {
+    return {v.odmitnuti, true};
   }
-  upravZaznam(*v->f, v->p, [&](Tzaznam& z) {
+  upravZaznam(*v.f, v.p, [&](Tzaznam& z) {
     z.jmeno.nastav(jmeno);
     z.prijmeni.nastav(prijmeni);
   });
-  v->f->sync();
+  v.f->sync();
   zmeneno_ = true;
-  v->f->close();
+  v.f->close();
   return kVypsat;
 }
 
 Vysledek Tseznam::Odebrat(std::int64_t k) {
+  return odeber(k, nullptr);
+}
+
+Vysledek Tseznam::Odebrat(const Vyber& vyber) {
+  return odeber(vyber.k, &vyber);
+}
+
+Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto v = otevriVybraneho(*fs_, soubor_, k);
-  if (!v) {
-    return {Zprava::vyberZavodnika, false};
+  auto v = otevriVybraneho(k, vyber);
+  if (!v.f) {
+    // The list stays as it was when nothing is selected; a list that
+    // changed meanwhile is shown anew.
+    return {v.odmitnuti, v.odmitnuti == Zprava::seznamSeZmenil};
   }
-  RecordFile& f = *v->f;
+  RecordFile& f = *v.f;
   // The other records are rewritten; a file that is not a race file is
   // left as it is.
-  odmitniPoskozeny(f, v->n, soubor_);
-  if (v->p + 1 == v->n) {
+  odmitniPoskozeny(f, v.n, soubor_);
+  if (v.p + 1 == v.n) {
     // The last competitor goes with one cut, which the file takes whole or
     // not at all; bytes of an incomplete record behind it go too.
-    f.truncate(v->p);
+    f.truncate(v.p);
     f.sync();
   } else {
     // Moving the records behind k forward in place would leave a mix of old
     // and new records if the program stopped part way; they go into a new
     // file instead, which takes the race file's place in one step.
     auto nahrada = f.replacement();
-    kopiruj(f, 0, v->p, nahrada->file(), 0);
-    kopiruj(f, v->p + 1, v->n - v->p - 1, nahrada->file(), v->p);
+    kopiruj(f, 0, v.p, nahrada->file(), 0);
+    kopiruj(f, v.p + 1, v.n - v.p - 1, nahrada->file(), v.p);
     nahrada->commit();
   }
   f.close();
@@ -272,16 +378,24 @@ Vysledek Tseznam::Odebrat(std::int64_t k) {
 }
 
 Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
+  return boduj(k, nullptr, body);
+}
+
+Vysledek Tseznam::Bodovat(const Vyber& vyber, std::string_view body) {
+  return boduj(vyber.k, &vyber, body);
+}
+
+Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view body) {
   if (soubor_.empty()) {
     return kNeexistuje;
   }
-  auto v = otevriVybraneho(*fs_, soubor_, k);
-  if (!v) {
-    return {Zprava::vyberZavodnika, true};
+  auto v = otevriVybraneho(k, vyber);
+  if (!v.f) {
+    return {v.odmitnuti, true};
   }
-  upravZaznam(*v->f, v->p, [&](Tzaznam& z) { z.body = prevedBody(body); });
-  v->f->sync();
-  v->f->close();
+  upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  v.f->sync();
+  v.f->close();
   zmeneno_ = true;
   return kVypsat;
 }
@@ -289,7 +403,7 @@ Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
 Vysledek Tseznam::Seradit() {
   // No test for a missing working file here: opening "" fails and is reported
   // like any other failed opening.
-  auto f = fs_->open(soubor_, Pristup::zapis);
+  auto f = otevri(Pristup::zapis);
   const std::uint64_t velikost = f->size();
   const std::uint64_t n = velikost / kDelkaZaznamu;
   // The ranked list is written beside the race file and renamed over it, so

@@ -2,13 +2,31 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+
+struct flock;
 
 namespace zorvely {
 
 class Replacement;
+
+// Which file a name led to, and how it stood: another program's change or a
+// new file renamed over the name shows in it.
+struct StavSouboru {
+  std::uint64_t zarizeni = 0;  // device
+  std::uint64_t uzel = 0;      // inode
+  std::uint64_t velikost = 0;  // bytes
+  std::int64_t zmenaNs = 0;    // last change of the data (mtime)
+  std::int64_t stavNs = 0;     // last change of the data or metadata (ctime)
+
+  // The same file on the disk, whatever happened to its contents.
+  bool tentyzSoubor(const StavSouboru& o) const { return zarizeni == o.zarizeni && uzel == o.uzel; }
+  bool operator==(const StavSouboru&) const = default;
+};
 
 // The record-level operations on one opening of a race file. Every failure
 // throws ChybaSouboru naming the race file. Records are addressed by their
@@ -23,6 +41,13 @@ class RecordFile {
   // The number of whole records now; the bytes of an incomplete last record
   // are not counted.
   std::uint64_t count();
+
+  // The file this opening reached, as it stands now.
+  virtual StavSouboru stav() = 0;
+
+  // Whether this opening holds a lock that keeps other programs out. False
+  // on a file system without working locks (some network and FUSE ones).
+  virtual bool zamceno() const = 0;
 
   // Reads bytes.size() bytes starting at record p. Fewer bytes in the file
   // than asked for is a failure (reading past the end).
@@ -44,7 +69,9 @@ class RecordFile {
   virtual void sync() = 0;
 
   // A new, empty file beside this one that will take its place by rename:
-  // the race file stays untouched until Replacement::commit.
+  // the race file stays untouched until Replacement::commit. It keeps the
+  // race file's owner, permissions, ACL and extended attributes; where the
+  // owner cannot be kept it is not made.
   virtual std::unique_ptr<Replacement> replacement() = 0;
 
   // A scratch file beside this one, without a name: it disappears when it is
@@ -67,8 +94,17 @@ class Replacement {
 
   // Flushes the new file, renames it over the race file (at a symbolic
   // link's target, the link staying) and flushes the folder. Until the
-  // rename the race file holds its old bytes, afterwards the new ones.
+  // rename the race file holds its old bytes, afterwards the new ones. Only
+  // the file that was opened is replaced; a replacement of a file that was
+  // moved away meanwhile by its own holder (into the trash), or of a name
+  // without a file (newFile), takes the empty place and never another
+  // program's new file.
   void commit();
+
+  // The file it replaces has been moved away by the one who holds its lock
+  // (into the trash): commit puts the new file at the empty name, and never
+  // over a file that has appeared there since.
+  virtual void naPrazdneMisto() = 0;
 
   // The steps of commit after the flush; each throws on failure.
   virtual void rename() = 0;
@@ -90,6 +126,14 @@ class FileSystem {
   // Its first sync also flushes its name in its folder.
   virtual std::unique_ptr<RecordFile> create(const std::string& name) = 0;
 
+  // A new file beside `name`, where no file is yet, that commit puts at the
+  // name unless a file has appeared there meanwhile.
+  virtual std::unique_ptr<Replacement> newFile(const std::string& name) = 0;
+
+  // How the named file stands now, without opening it; nothing when no file
+  // is there.
+  virtual std::optional<StavSouboru> stav(const std::string& name) = 0;
+
   // Whether both names reach the same file (same device and inode), so that a
   // relative and an absolute name, or two links, count as one file. A name
   // that reaches no file is the same only as itself, spelled alike.
@@ -100,13 +144,30 @@ class FileSystem {
 // before it gives up; the other program's commands take milliseconds.
 inline constexpr std::chrono::milliseconds kCekaniNaZamek{3000};
 
+// How the file system waits for other programs' locks.
+struct Zamykani {
+  // The bound of the wait when there is nobody to ask.
+  std::chrono::milliseconds cekani = kCekaniNaZamek;
+  // Asked again and again while a command waits, with the time waited so
+  // far; false gives up (the user cancelled). Where it is set the wait has
+  // no bound of its own: a window lets the user decide.
+  std::function<bool(std::chrono::milliseconds cekano)> cekej;
+  // The lock call, fcntl(fd, F_OFD_SETLK, lock) unless replaced; tests put
+  // the errors of other file systems here.
+  std::function<int(int fd, struct flock* zamek)> zamkni;
+};
+
 // The file system of this machine, over open/pread/pwrite/ftruncate/close.
 // Every opening holds a lock on the file until it is closed: shared for
 // reading, exclusive for writing, between programs and between openings in
-// one program alike. A lock held elsewhere is waited for up to
-// kCekaniNaZamek (or the given time), then the opening fails.
+// one program alike. A lock held elsewhere is waited for as `zamykani`
+// says, kCekaniNaZamek by default, then the opening fails. Any lock error
+// other than a conflict means the file system keeps no locks: the opening
+// goes on unlocked (RecordFile::zamceno). A command that holds a file's
+// exclusive lock removes the new files that killed commands left beside it.
 FileSystem& posixFileSystem();
 std::unique_ptr<FileSystem> posixFileSystem(std::chrono::milliseconds cekaniNaZamek);
+std::unique_ptr<FileSystem> posixFileSystem(Zamykani zamykani);
 
 // Makes a write beyond the process's file-size limit (ulimit -f) fail with
 // EFBIG, reported like any other failure, instead of the OS ending the

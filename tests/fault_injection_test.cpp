@@ -61,7 +61,13 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
           break;
         }
         SCOPED_TRACE("failure at operation " + std::to_string(n) + ", " + *faulty.failed());
-        EXPECT_EQ(folder(), before) << "a file was left behind";
+        std::set<std::string> after = folder();
+        std::set<std::string> expected = before;
+        for (const auto& name : mayChange) {
+          after.erase(name);
+          expected.erase(name);
+        }
+        EXPECT_EQ(after, expected) << "a file was left behind";
         checkFailure(*faulty.failed());
         if (::testing::Test::HasFailure()) {
           return;
@@ -83,6 +89,9 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
 
   test::TempDir dir;
   test::CurrentDir here{dir.path()};
+  // Names that a failing command may have made or moved away on purpose;
+  // the test checks them itself.
+  std::set<std::string> mayChange;
   test::FaultyFileSystem faulty;
   Tseznam s{faulty};
 };
@@ -138,31 +147,77 @@ TEST_P(FaultInjection, Zalozit) {
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
 }
 
+// The copy is written beside the chosen file and renamed into place: the
+// chosen file holds its old records or the whole copy, and the window keeps
+// its working file until the copy is whole. A file with competitors is
+// offered for the trash only once the copy is on the disk.
 TEST_P(FaultInjection, UlozitJako) {
   const Bytes old = bytesOf({kC});
-  atEveryFailurePoint(
-      [&] {
-        writeFile(path("z.dat"), kFour);
-        writeFile(path("kopie.dat"), old);
-        s.Otevrit(path("z.dat"));
-        s.Pridat("Eva", "Malá");
-      },
-      [&] { s.UlozitJako(path("kopie.dat")); },
-      [&](const std::string& op) {
-        EXPECT_EQ(s.soubor(), path("kopie.dat"));
-        EXPECT_TRUE(s.zmeneno());
-        const Bytes source = readFile(path("z.dat"));
-        EXPECT_EQ(source, kFour + bytesOf({zaznam("Eva", "Malá", 0)}));
-        const Bytes copy = readFile(path("kopie.dat"));
-        if (op == "open" || op == "create") {  // the source is opened first
-          EXPECT_EQ(copy, old);
-        } else {
-          // the bytes copied before the failure, and nothing else
-          EXPECT_TRUE(copy.size() <= source.size() &&
-                      std::equal(copy.begin(), copy.end(), source.begin()));
-        }
-      });
-  EXPECT_EQ(readFile(path("kopie.dat")), readFile(path("z.dat")));
+  const Bytes source = kFour + bytesOf({zaznam("Eva", "Malá", 0)});
+  const struct {
+    const char* name;
+    bool chosenExists;
+    Uvolneni uvolneni;  // what becomes of the chosen file's competitors
+  } cases[] = {
+      {"replaced where it is", true, Uvolneni::prepsat},
+      {"moved to the trash", true, Uvolneni::presunut},
+      {"a new name", false, Uvolneni::prepsat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool offered = false;
+    const Uvolnit uvolnit = [&](const std::string& jmeno, std::uint64_t zavodniku) {
+      EXPECT_EQ(jmeno, path("kopie.dat"));
+      EXPECT_EQ(zavodniku, 1u);
+      offered = true;
+      if (c.uvolneni == Uvolneni::presunut) {
+        std::filesystem::rename(jmeno, path("kos/kopie.dat"));
+      }
+      return c.uvolneni;
+    };
+    mayChange = {"kopie.dat"};
+    const Bytes oldCopy = c.chosenExists ? old : Bytes{};
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), kFour);
+          std::filesystem::remove_all(path("kos"));
+          std::filesystem::create_directory(path("kos"));
+          std::filesystem::remove(path("kopie.dat"));
+          if (c.chosenExists) {
+            writeFile(path("kopie.dat"), old);
+          }
+          s.Otevrit(path("z.dat"));
+          s.Pridat("Eva", "Malá");
+          offered = false;
+        },
+        [&] { EXPECT_TRUE(s.UlozitJako(path("kopie.dat"), uvolnit)); },
+        [&](const std::string& op) {
+          EXPECT_EQ(s.soubor(), path("z.dat"));
+          EXPECT_TRUE(s.zmeneno());
+          EXPECT_EQ(readFile(path("z.dat")), source);
+          if (!test::exists(path("kopie.dat"))) {
+            // moved to the trash, and the copy not yet in its place
+            EXPECT_TRUE(!c.chosenExists || (offered && c.uvolneni == Uvolneni::presunut));
+            EXPECT_NE(op, "syncFolder");
+          } else {
+            const Bytes copy = readFile(path("kopie.dat"));
+            EXPECT_TRUE(copy == oldCopy || copy == source) << ::testing::PrintToString(copy);
+            if (op == "syncFolder") {
+              EXPECT_EQ(copy, source);
+            }
+          }
+          if (offered && c.uvolneni == Uvolneni::presunut) {
+            EXPECT_EQ(readFile(path("kos/kopie.dat")), old);
+          }
+        });
+    EXPECT_EQ(s.soubor(), path("kopie.dat"));
+    EXPECT_EQ(readFile(path("kopie.dat")), source);
+    EXPECT_EQ(offered, c.chosenExists);
+    if (c.uvolneni == Uvolneni::presunut) {
+      EXPECT_EQ(readFile(path("kos/kopie.dat")), old);
+    }
+  }
+  mayChange = {};
 }
 
 // The edits of one record: a failure leaves the file as it was, a write that

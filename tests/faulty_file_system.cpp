@@ -24,6 +24,11 @@ class FaultyFile final : public RecordFile {
     fs_.step("size", name_);
     return inner_->size();
   }
+  StavSouboru stav() override {
+    fs_.step("size", name_);
+    return inner_->stav();
+  }
+  bool zamceno() const override { return inner_->zamceno(); }
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
     fs_.step("read", name_);
     inner_->read(p, bytes);
@@ -81,6 +86,7 @@ class FaultyReplacement final : public Replacement {
   }
 
   RecordFile& file() override { return file_; }
+  void naPrazdneMisto() override { inner_->naPrazdneMisto(); }
   void rename() override {
     fs_.step("rename", name_);
     inner_->rename();
@@ -142,6 +148,11 @@ std::optional<std::size_t> FaultyFileSystem::writeStep(const std::string& name,
 std::unique_ptr<RecordFile> FaultyFileSystem::open(const std::string& name, Pristup pristup) {
   step("open", name);
   return std::make_unique<FaultyFile>(*this, name, inner_.open(name, pristup));
+}
+
+std::unique_ptr<Replacement> FaultyFileSystem::newFile(const std::string& name) {
+  step("replacement", name);
+  return std::make_unique<FaultyReplacement>(*this, name, inner_.newFile(name));
 }
 
 std::unique_ptr<RecordFile> FaultyFileSystem::create(const std::string& name) {

@@ -91,6 +91,11 @@ struct Command {
   std::function<std::vector<Tzaznam>(std::vector<Tzaznam>)> result;
 };
 
+// "Uložit jako..." copies this file over the race file.
+std::string sourceOf(const std::string& name) {
+  return name + ".zdroj";
+}
+
 class Kill : public ::testing::TestWithParam<Command> {};
 
 void PrintTo(const Command& c, std::ostream* os) {
@@ -103,6 +108,7 @@ TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
   const std::vector<Tzaznam> records = reversed(100000);
   const Bytes before = test::bytesOf(records);
   const Bytes after = test::bytesOf(GetParam().result(records));
+  test::writeFile(sourceOf(name), after);
 
   // How long the command takes here, so that the kills land within it.
   test::writeFile(name, before);
@@ -114,6 +120,7 @@ TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
   std::uniform_int_distribution<Clock::rep> moment(0, whole.duration.count() * 11 / 10);
   int during = 0;
   int attempts = 0;
+  std::size_t mostLeftovers = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (during < 50 && attempts < 500 && Clock::now() < deadline) {
     ++attempts;
@@ -124,15 +131,29 @@ TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
     ASSERT_TRUE(file == before || file == after)
         << "attempt " << attempts << ": " << file.size() << " bytes, neither before nor after";
     // A kill may leave our new file beside the race file, under a name that
-    // says whose it is; nothing else.
+    // says whose it is; nothing else. The next command that holds the
+    // file's exclusive lock removes it, so they do not pile up.
+    std::size_t leftovers = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
       const std::string leftover = entry.path().filename();
-      if (leftover != "z.dat") {
+      if (leftover != "z.dat" && leftover != "z.dat.zdroj") {
         ASSERT_EQ(leftover.rfind("z.dat.zorvely-", 0), 0u) << leftover;
-        std::filesystem::remove(entry.path());
+        ++leftovers;
       }
     }
+    mostLeftovers = std::max(mostLeftovers, leftovers);
   }
+  EXPECT_LE(mostLeftovers, 2u) << "leftovers piled up";
+  // A listing leaves them (a command that writes may be making one); a
+  // command that writes removes them.
+  Tseznam s;
+  s.Otevrit(name);
+  s.Radky([](std::uint64_t) {}, [](const std::string&) {});
+  s.Pridat("Jan", "Novák");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "a leftover outlived a command that writes";
   std::cout << GetParam().name << ": " << during << " of " << attempts
             << " kills during the command, which takes "
             << std::chrono::duration_cast<std::chrono::milliseconds>(whole.duration).count()
@@ -150,6 +171,17 @@ const Command kCommands[] = {
     {"OdebratFirst", [](Tseznam& s) { s.Odebrat(1); },
      [](std::vector<Tzaznam> r) {
        r.erase(r.begin());
+       return r;
+     }},
+    // over a race file with competitors, which it replaces whole or not at all
+    {"UlozitJako",
+     [](Tseznam& s) {
+       const std::string target = s.soubor();
+       s.Otevrit(sourceOf(target));
+       s.UlozitJako(target);
+     },
+     [](std::vector<Tzaznam> r) {
+       std::reverse(r.begin(), r.end());
        return r;
      }},
 };

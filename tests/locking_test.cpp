@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -132,6 +133,91 @@ TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
   expectBusy(dir / "x.dat", [&] { s.UlozitJako(dir / "y.dat"); });
   EXPECT_EQ(readFile(dir / "y.dat"), chosen);
   EXPECT_EQ(readFile(dir / "x.dat"), kTwo);
+}
+
+TEST(Locking, LockErrorsOtherThanAConflictMeanAFileSystemWithoutLocks) {
+  // Network and FUSE file systems answer a lock with errors of their own:
+  // the commands work there as on a disk without locks, and the race list
+  // says that two programs are not kept apart.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  for (const int error : {ENOSYS, EIO, EACCES, ENOLCK, EINVAL, EOPNOTSUPP}) {
+    SCOPED_TRACE(error);
+    test::writeFile(name, kTwo);
+    Zamykani zamykani;
+    zamykani.zamkni = [error](int, struct flock*) {
+      errno = error;
+      return -1;
+    };
+    const auto fs = posixFileSystem(zamykani);
+    Tseznam s(*fs);
+    s.Otevrit(name);
+    int lines = 0;
+    s.Radky([](std::uint64_t) {}, [&](const std::string&) { ++lines; });
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(s.BezZamku());
+    s.Pridat("Petr", "Žák");
+    s.Seradit();
+    EXPECT_EQ(readFile(name), bytesOf({zaznam("Eva", "Malá", 2), zaznam("Jan", "Novák", 1), kNew}));
+  }
+  // A conflict is one: the command waits, then gives up.
+  test::writeFile(name, kTwo);
+  Zamykani busy;
+  busy.cekani = 50ms;
+  busy.zamkni = [](int, struct flock*) {
+    errno = EAGAIN;
+    return -1;
+  };
+  const auto fs = posixFileSystem(busy);
+  Tseznam s(*fs);
+  s.Otevrit(name);
+  expectBusy(name, [&] { s.Pridat("Petr", "Žák"); });
+  EXPECT_EQ(readFile(name), kTwo);
+  // Where locks work, nothing is said.
+  Tseznam local;
+  local.Otevrit(name);
+  local.Pridat("Petr", "Žák");
+  EXPECT_FALSE(local.BezZamku());
+}
+
+TEST(Locking, AWindowWaitsAsLongAsTheUserWants) {
+  // With someone to ask, the wait has no bound of its own: it lasts until
+  // the other program is done, or until the user cancels, which changes
+  // nothing.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, kTwo);
+  std::chrono::milliseconds longest{0};
+  Zamykani patient;
+  patient.cekani = 50ms;
+  patient.cekej = [&](std::chrono::milliseconds cekano) {
+    longest = std::max(longest, cekano);
+    return true;
+  };
+  {
+    OtherProgram other(name, Pristup::cteni, [] { ::usleep(400'000); });
+    const auto fs = posixFileSystem(patient);
+    Tseznam s(*fs);
+    s.Otevrit(name);
+    s.Pridat("Petr", "Žák");
+    EXPECT_GE(longest, 200ms);
+    EXPECT_EQ(readFile(name), kTwo + bytesOf({kNew}));
+  }
+  test::writeFile(name, kTwo);
+  Zamykani cancelling;
+  cancelling.cekej = [](std::chrono::milliseconds cekano) { return cekano < 100ms; };
+  OtherProgram other(name, Pristup::cteni, [] { ::pause(); });
+  const auto fs = posixFileSystem(cancelling);
+  Tseznam s(*fs);
+  s.Otevrit(name);
+  try {
+    s.Seradit();
+    ADD_FAILURE() << "no error";
+  } catch (const ChybaSouboru& e) {
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
+    EXPECT_EQ(e.what(), "Čekání na jiný program bylo zrušeno, nic se nezměnilo: " + name);
+  }
+  EXPECT_EQ(readFile(name), kTwo);
 }
 
 TEST(Locking, ReadersTakingTurnsDoNotShutOutAWriter) {

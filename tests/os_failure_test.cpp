@@ -1,8 +1,11 @@
 // Failures that come from the operating system itself, not from injection.
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +212,10 @@ TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
   ASSERT_EQ(::symlink((dir / "data/z.dat").c_str(), (dir / "odkazy/z.dat").c_str()), 0);
   ASSERT_EQ(::chmod((dir / "data").c_str(), 0777), 0);
   ASSERT_EQ(::chmod((dir / "data/z.dat").c_str(), 0666), 0);
+  // the user's own race file, which a new file may replace
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "data/z.dat").c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(::chmod((dir / "odkazy").c_str(), 0555), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const int exitCode = asUnprivileged([&] {
@@ -227,9 +234,10 @@ TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
             bytesOf({kUnranked[1], kUnranked[2], kUnranked[0]}));
 }
 
-TEST(OsFailure, AFileThatMayNotBeReplacedStaysAndSaysSo) {
-  // In a shared folder with the sticky bit (like /tmp) a file of another
-  // user may be written but not replaced.
+TEST(OsFailure, AnotherUsersFileIsNotReplacedAndSaysSo) {
+  // A new file would belong to the user who ranks, and the owner would lose
+  // the file (in a shared folder with the sticky bit, like /tmp, it could
+  // not even be renamed over).
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   const Bytes before = bytesOf(kUnranked);
@@ -245,8 +253,11 @@ TEST(OsFailure, AFileThatMayNotBeReplacedStaysAndSaysSo) {
     try {
       s.Seradit();
     } catch (const ChybaSouboru& e) {
-      return e.what() ==
-             "Soubor nelze nahradit novým (Přístup odepřen), zůstal beze změny: " + name;
+      return e.krok() == ChybaSouboru::Krok::vlastnik &&
+             e.what() ==
+                 "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal "
+                 "beze změny: " +
+                     name;
     }
     return false;
   });
@@ -268,6 +279,40 @@ TEST(OsFailure, ReplacingKeepsThePermissionBits) {
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {
+  // A second user given access by an ACL keeps it after a ranking or a
+  // deletion, and so does anything a desktop noted in the file's attributes.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const auto& command : commands) {
+    test::writeFile(name, bytesOf(kUnranked));
+    acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const int set = ::acl_set_file(name.c_str(), ACL_TYPE_ACCESS, acl);
+    ::acl_free(acl);
+    if (set != 0) {
+      GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+    }
+    if (::setxattr(name.c_str(), "user.zorvely.test", "x", 1, 0) != 0) {
+      GTEST_SKIP() << "no extended attributes on this file system: " << std::strerror(errno);
+    }
+    Tseznam s;
+    s.Otevrit(name);
+    command(s);
+    acl_t kept = ::acl_get_file(name.c_str(), ACL_TYPE_ACCESS);
+    ASSERT_NE(kept, nullptr);
+    char* text = ::acl_to_any_text(kept, nullptr, ',', TEXT_NUMERIC_IDS);
+    EXPECT_NE(std::string(text).find("user:65534:rw-"), std::string::npos) << text;
+    ::acl_free(text);
+    ::acl_free(kept);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(name.c_str(), "user.zorvely.test", value, sizeof value), 1);
+    EXPECT_EQ(value[0], 'x');
+  }
 }
 
 TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {

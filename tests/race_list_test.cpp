@@ -335,7 +335,8 @@ TEST_F(RaceList, UlozitJakoOntoTheWorkingFileItselfKeepsItsRecords) {
 
 TEST_F(RaceList, UlozitJakoWithoutASourceLeavesTheChosenFileAsItWas) {
   // With no working file, or one that is gone, there is nothing to copy:
-  // the chosen file is not emptied for nothing, nor made.
+  // the chosen file is not emptied for nothing, nor made, and the window
+  // goes on with the file it had rather than with a name without a race.
   const Bytes kept = bytesOf({kJan});
   writeFile(dir / "kopie.dat", kept);
   for (const char* source : {"", "chybi.dat"}) {
@@ -349,7 +350,7 @@ TEST_F(RaceList, UlozitJakoWithoutASourceLeavesTheChosenFileAsItWas) {
       } catch (const ChybaSouboru& e) {
         EXPECT_EQ(e.cislo(), ENOENT);
       }
-      EXPECT_EQ(s.soubor(), dir / chosen);
+      EXPECT_EQ(s.soubor(), source);
       EXPECT_FALSE(s.zmeneno());
     }
     EXPECT_EQ(readFile(dir / "kopie.dat"), kept);
