@@ -107,7 +107,10 @@ Tseznam::Otevreny Tseznam::otevriVybraneho(std::int64_t k, const Vyber* vyber) {
   o.n = o.f->count();
   if (!platne(k, o.n)) {
     o.f->close();
-    return {nullptr, 0, 0, Zprava::vyberZavodnika};
+    // A line the window showed that the file no longer has: the list is
+    // shorter now.
+    const bool zmenen = vyber != nullptr && k >= 1;
+    return {nullptr, 0, 0, zmenen ? Zprava::seznamSeZmenil : Zprava::vyberZavodnika};
   }
   o.p = static_cast<std::uint64_t>(k - 1);
   if (vyber != nullptr) {

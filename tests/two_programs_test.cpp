@@ -66,6 +66,11 @@ TEST_F(TwoPrograms, ACommandOnALineThatChangedMeanwhileChangesNothing) {
     std::function<void(Tseznam&)> other;
   } changes[] = {
       {"deleted in front", [](Tseznam& o) { o.Odebrat(1); }},
+      {"deleted the last two",
+       [](Tseznam& o) {
+         o.Odebrat(4);
+         o.Odebrat(3);
+       }},
       {"ranked", [](Tseznam& o) { o.Seradit(); }},
       {"corrected", [](Tseznam& o) { o.Prejmenovat(3, "Eva", "Malá"); }},
       {"given points", [](Tseznam& o) { o.Bodovat(3, "99"); }},

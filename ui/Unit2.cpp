@@ -1,12 +1,16 @@
 #include "ui/Unit2.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProgressDialog>
 #include <QScreen>
+#include <QTimer>
 #include <exception>
 #include <new>
 
@@ -100,9 +104,26 @@ class PrvniKlavesaVybira final : public QObject {
   QAbstractItemView* list_;
 };
 
+// The listing line without its number: the competitor, wherever the list
+// puts them.
+QString bezCisla(const QString& radka) {
+  const qsizetype tecka = radka.indexOf(QLatin1String(". "));
+  return tecka < 0 ? radka : radka.mid(tecka + 2);
+}
+
 }  // namespace
 
-Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tuvod>()) {
+Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::Tuvod>()),
+      fs_(posixFileSystem([&] {
+        // The window lets the user decide how long to wait for another program.
+        zamykani.cekej = [this](std::chrono::milliseconds cekano) {
+          return cekejNaJinyProgram(cekano);
+        };
+        return std::move(zamykani);
+      }())),
+      seznam_(*fs_) {
   ui_->setupUi(this);
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
@@ -127,6 +148,17 @@ Tuvod::Tuvod(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::Tu
   connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   new PrvniKlavesaVybira(ui_->ListBox1);
+
+  // Another program's changes to the working file: one re-listing for a
+  // burst of them.
+  sledovani_ = new QFileSystemWatcher(this);
+  obnoveni_ = new QTimer(this);
+  obnoveni_->setSingleShot(true);
+  obnoveni_->setInterval(kObnoveni);
+  connect(sledovani_, &QFileSystemWatcher::fileChanged, obnoveni_, qOverload<>(&QTimer::start));
+  connect(sledovani_, &QFileSystemWatcher::directoryChanged, obnoveni_,
+          qOverload<>(&QTimer::start));
+  connect(obnoveni_, &QTimer::timeout, this, &Tuvod::obnovSeznam);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(naStredu(*this, *screen));
@@ -157,18 +189,149 @@ QFileDialog& Tuvod::dialogUlozeni() {
 }
 
 void Tuvod::FormCreate() {
-  seznam_ = Tseznam();
+  seznam_ = Tseznam(*fs_);
 }
 
 template <class Prace>
 void Tuvod::spust(Prace&& prace) {
+  ++prikazy_;
   try {
     prace();
   } catch (const std::bad_alloc&) {
+    poPrikazu();
     // What was made before memory ran out has been freed on the way here.
     ukazChybu(this, QStringLiteral("Nedostatek paměti: příkaz se nedokončil."));
   } catch (const std::exception& e) {
+    poPrikazu();
     ukazChybu(this, QString::fromStdString(e.what()));
+  }
+  poPrikazu();
+  hlasBezZamku();
+  --prikazy_;
+  sleduj();
+}
+
+void Tuvod::poPrikazu() {
+  if (cekani_ != nullptr) {
+    cekani_->reset();  // forgets a cancellation
+    cekani_->hide();
+  }
+  if (std::exchange(kurzor_, false)) {
+    QGuiApplication::restoreOverrideCursor();
+  }
+  // A file moved to the trash for a command that then failed goes back.
+  if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
+    if (!QFileInfo::exists(kos->second)) {
+      zKose(kos->first, kos->second);
+    }
+  }
+}
+
+bool Tuvod::cekejNaJinyProgram(std::chrono::milliseconds cekano) {
+  if (automaticky_) {
+    return false;  // tried again later
+  }
+  if (!kurzor_) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    kurzor_ = true;
+  }
+  constexpr std::chrono::milliseconds kNezJeOkno{500};
+  if (cekano >= kNezJeOkno && (cekani_ == nullptr || !cekani_->isVisible())) {
+    if (cekani_ == nullptr) {
+      cekani_ = new QProgressDialog(
+          QStringLiteral("Soubor právě používá jiný program. Čekám, až s ním skončí…"),
+          QStringLiteral("Zrušit"), 0, 0, this);
+      cekani_->setObjectName(QStringLiteral("cekani"));
+      cekani_->setWindowTitle(titulAplikace());
+      cekani_->setWindowModality(Qt::ApplicationModal);
+      cekani_->setAutoReset(false);
+      cekani_->setAutoClose(false);
+      cekani_->setMinimumDuration(0);
+    }
+    cekani_->show();
+  }
+  // While the window is up it takes the user's answer; before, the user's
+  // input waits for the command.
+  QCoreApplication::processEvents(cekani_ != nullptr && cekani_->isVisible()
+                                      ? QEventLoop::AllEvents
+                                      : QEventLoop::ExcludeUserInputEvents);
+  return cekani_ == nullptr || !cekani_->wasCanceled();
+}
+
+void Tuvod::hlasBezZamku() {
+  if (!seznam_.BezZamku() || !bezZamku_.insert(seznam_.soubor()).second) {
+    return;
+  }
+  ukazVarovani(this, QStringLiteral("Soubor leží tam, kde nelze soubory zamykat (některé síťové "
+                                    "disky). Pracují-li na něm dva programy zároveň, nic je "
+                                    "neoddělí a jeden může přepsat změny druhého: ") +
+                         cestaZeSeznamu(seznam_.soubor()));
+}
+
+void Tuvod::sleduj() {
+  if (!sledovani_->files().isEmpty()) {
+    sledovani_->removePaths(sledovani_->files());
+  }
+  if (!sledovani_->directories().isEmpty()) {
+    sledovani_->removePaths(sledovani_->directories());
+  }
+  if (seznam_.soubor().empty()) {
+    return;
+  }
+  // The folder too: a ranking or a copy puts a new file at the name, which
+  // the watch of the old file does not see.
+  const QFileInfo soubor(cestaZeSeznamu(seznam_.soubor()));
+  sledovani_->addPath(soubor.absolutePath());
+  if (soubor.exists()) {
+    sledovani_->addPath(soubor.absoluteFilePath());
+  }
+}
+
+void Tuvod::obnovSeznam() {
+  if (prikazy_ > 0 || QApplication::activeModalWidget() != nullptr) {
+    obnoveni_->start();  // after the command, or once the box is answered
+    return;
+  }
+  const auto stav = seznam_.Stav();
+  // The window's own commands have listed the file as it is now.
+  if (!stav || *stav == seznam_.Vypsano()) {
+    sleduj();
+    return;
+  }
+  const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
+  const int radek = vybrane.isEmpty() ? -1 : vybrane.constFirst().row();
+  const QString kdo =
+      radek < 0 ? QString() : bezCisla(radky_->data(vybrane.constFirst()).toString());
+  automaticky_ = true;
+  ++prikazy_;
+  try {
+    vypis();
+  } catch (const ChybaSouboru& e) {
+    // Busy or gone for a moment: the next change, or the next try, lists it.
+    if (e.krok() == ChybaSouboru::Krok::zamek) {
+      obnoveni_->start();
+    }
+  } catch (const std::exception&) {
+    // Nothing to say of its own accord: the next command reports it.
+  }
+  --prikazy_;
+  automaticky_ = false;
+  sleduj();
+  if (radek < 0) {
+    return;
+  }
+  // The same competitor, nearest to where they were.
+  int nejblizsi = -1;
+  for (int i = 0; i < radky_->rowCount(); ++i) {
+    if (bezCisla(radky_->data(radky_->index(i)).toString()) == kdo &&
+        (nejblizsi < 0 || std::abs(i - radek) < std::abs(nejblizsi - radek))) {
+      nejblizsi = i;
+    }
+  }
+  if (nejblizsi >= 0) {
+    const QModelIndex index = radky_->index(nejblizsi);
+    ui_->ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    ui_->ListBox1->scrollTo(index);
   }
 }
 
@@ -180,8 +343,23 @@ void Tuvod::ukazZpravu(Zprava zprava) {
 
 void Tuvod::proved(const Vysledek& vysledek) {
   ukazZpravu(vysledek.zprava);
-  if (vysledek.vypsat) {
+  if (!vysledek.vypsat) {
+    return;
+  }
+  if (vysledek.zprava != Zprava::zadna) {
     vypis();
+    return;
+  }
+  // The change is in the file; a re-listing that fails must not read as
+  // its refusal, nor leave a selection that now stands for someone else.
+  try {
+    vypis();
+  } catch (const std::exception& e) {
+    ui_->ListBox1->clearSelection();
+    ui_->ListBox1->selectionModel()->clearCurrentIndex();
+    obnoveni_->start();
+    throw Chyba(std::string("Změna je uložena, seznam se ale nepodařilo obnovit (") + e.what() +
+                "). Obnoví se sám, jakmile to půjde.");
   }
 }
 
@@ -284,34 +462,36 @@ bool Tuvod::ulozitZmeny(Prikaz prikaz) {
   return Ulozit(cestaZeSeznamu(seznam_.soubor()), prikaz);
 }
 
-bool Tuvod::uvolnit(const std::string& soubor) {
-  const std::uint64_t zavodniku = seznam_.PocetZavodniku(soubor);
-  if (zavodniku == 0) {
-    return true;
-  }
+Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
   const QString cesta = cestaZeSeznamu(soubor);
   // In the trash the file manager can restore it; where there is none (a
   // network share, a file system without one), the organiser decides.
-  return doKose(cesta) || otazkaVyprazdnit(this, QFileInfo(cesta).fileName(), zavodniku);
+  if (const auto vKosi = doKose(cesta)) {
+    vKosi_.emplace(*vKosi, cesta);
+    return Uvolneni::presunut;
+  }
+  return otazkaVyprazdnit(this, QFileInfo(cesta).fileName(), zavodniku) ? Uvolneni::prepsat
+                                                                        : Uvolneni::zachovat;
 }
 
 bool Tuvod::ulozitJako(const QString& vybrane) {
-  const std::string jmeno = cestaDoSeznamu(vybrane);
   // The working file itself keeps its records; any other race file gives way
   // to a new one of its name.
-  if (!seznam_.JeTentyzSoubor(seznam_.soubor(), jmeno) && !uvolnit(jmeno)) {
-    return false;
-  }
-  seznam_.UlozitJako(jmeno);
-  return true;
+  const bool ulozeno = seznam_.UlozitJako(
+      cestaDoSeznamu(vybrane),
+      [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); });
+  vKosi_.reset();  // it is where it belongs now
+  return ulozeno;
 }
 
 void Tuvod::novyClick() {
   spust([this] {
-    if (!ulozitZmeny(Prikaz::novy) || !uvolnit(Tseznam::kNovySoubor)) {
+    if (!ulozitZmeny(Prikaz::novy) ||
+        !seznam_.Zalozit(
+            [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); })) {
       return;
     }
-    seznam_.Zalozit();
+    vKosi_.reset();
     radky_->vymaz();
     nastavTitulek();
   });
@@ -387,9 +567,13 @@ void Tuvod::poradiClick() {
   spust([this] { proved(seznam_.Seradit()); });
 }
 
-std::int64_t Tuvod::vybranyZavodnik() const {
+Vyber Tuvod::vybranyZavodnik() const {
   const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
-  return vybrane.isEmpty() ? 0 : vybrane.constFirst().row() + 1;
+  if (vybrane.isEmpty()) {
+    return {};
+  }
+  return {vybrane.constFirst().row() + 1,
+          radky_->data(vybrane.constFirst()).toString().toStdString(), seznam_.Vypsano()};
 }
 
 void Tuvod::zapsatClick() {

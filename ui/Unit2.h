@@ -3,14 +3,19 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "racelist/race_list.h"
 
 class QFileDialog;
+class QFileSystemWatcher;
+class QProgressDialog;
+class QTimer;
 namespace Ui {
 class Tuvod;
 }
@@ -26,7 +31,9 @@ class Tuvod : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Tuvod(QWidget* parent = nullptr);
+  // `zamykani` is how the race file's locks are taken (tests put other file
+  // systems' errors there); the window adds its own way of waiting.
+  explicit Tuvod(QWidget* parent = nullptr, Zamykani zamykani = {});
   ~Tuvod() override;
 
   // The print preview that "Tisk" fills; created after this window.
@@ -45,6 +52,9 @@ class Tuvod : public QMainWindow {
   // Re-lists the working file into ListBox1. Throws the race list's failures
   // to the handler that called it.
   void vypis();
+
+  // How long another program's change may wait before the list follows it.
+  static constexpr std::chrono::milliseconds kObnoveni{200};
 
   // What "Otevřít" does once its dialog has answered: the chosen name (none
   // when cancelled) becomes the working file, the caption follows, and the
@@ -78,6 +88,17 @@ class Tuvod : public QMainWindow {
   Zprava vypisPoBlocich(const std::function<void(std::uint64_t n)>& poSecteni,
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
+  // Re-lists after another program changed the file, keeping the selection
+  // on the same competitor where the list still has it.
+  void obnovSeznam();
+  // Watches the working file and its folder for other programs' changes.
+  void sleduj();
+  // Asked by the race list while a command waits for another program's
+  // lock: a busy cursor, after half a second a window with "Zrušit".
+  bool cekejNaJinyProgram(std::chrono::milliseconds cekano);
+  void poPrikazu();
+  // Says once per file that two programs on it are not kept apart.
+  void hlasBezZamku();
   void ukazZpravu(Zprava zprava);
   // The save prompt, the one owner of the "Uložit změny?" question: asks it
   // when the working file changed since it was made or opened, and saves on
@@ -90,10 +111,11 @@ class Tuvod : public QMainWindow {
   // Before a file is emptied or replaced: one that holds competitors goes to
   // the desktop's trash, or, where the trash cannot take it, the organiser is
   // asked. False when the organiser keeps it.
-  bool uvolnit(const std::string& soubor);
+  Uvolneni uvolnit(const std::string& soubor, std::uint64_t zavodniku);
   void nastavTitulek();
   void konec();
-  std::int64_t vybranyZavodnik() const;
+  // The selected competitor as the list shows it.
+  Vyber vybranyZavodnik() const;
 
   std::unique_ptr<Ui::Tuvod> ui_;
   ModelVypisu* radky_;  // the rows of ListBox1
@@ -105,8 +127,19 @@ class Tuvod : public QMainWindow {
   QFileDialog* SaveDialog1 = nullptr;
   QString posledniOtevreni_;
   QString posledniUlozeni_;
+  std::unique_ptr<FileSystem> fs_;
   Tseznam seznam_;
   Tjmena* jmena_ = nullptr;
+  QFileSystemWatcher* sledovani_;
+  QTimer* obnoveni_;  // gathers the watcher's signals into one re-listing
+  QProgressDialog* cekani_ = nullptr;
+  int prikazy_ = 0;                 // commands running; a re-listing waits for them
+  bool automaticky_ = false;        // a re-listing of its own accord waits for nobody
+  bool kurzor_ = false;             // the busy cursor of a wait is shown
+  std::set<std::string> bezZamku_;  // files said to have no locks
+  // The trashed file of the command running, put back should the command
+  // fail.
+  std::optional<std::pair<QString, QString>> vKosi_;
 };
 
 }  // namespace zorvely

@@ -1,9 +1,14 @@
 #include "ui/trash.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+
+#include "racelist/errors.h"
 
 namespace zorvely {
 namespace {
@@ -17,27 +22,63 @@ bool jeKos(const QDir& kos) {
          (nad.cdUp() && nad.dirName() == QLatin1String(".Trash"));
 }
 
-}  // namespace
+bool naTmpfs(const QString& slozka) {
+  struct statfs fs {};
+  return ::statfs(QFile::encodeName(slozka).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
 
-bool doKose(const QString& cesta) {
-  QString vKosi;
-  if (!QFile::moveToTrash(cesta, &vKosi)) {
-    return false;
-  }
+// The trash info of a trashed file, as Qt wrote it.
+QString infoKose(const QString& vKosi) {
   const QFileInfo soubor(vKosi);
   QDir kos = soubor.dir();
   kos.cdUp();
-  if (jeKos(kos)) {
-    return true;
+  return kos.filePath(QStringLiteral("info/") + soubor.fileName() + QStringLiteral(".trashinfo"));
+}
+
+// Whether the desktop can restore the file from its trash info: the info is
+// whole, with the original path and the date.
+bool infoJeCele(const QString& info) {
+  QFile f(info);
+  if (!f.open(QIODevice::ReadOnly)) {
+    return false;
   }
+  const QList<QByteArray> radky = f.readAll().split('\n');
+  bool cesta = false;
+  bool datum = false;
+  for (const QByteArray& radka : radky) {
+    cesta = cesta || (radka.startsWith("Path=") && radka.size() > 5);
+    datum = datum || (radka.startsWith("DeletionDate=") && radka.size() > 13);
+  }
+  return !radky.isEmpty() && radky.constFirst() == "[Trash Info]" && cesta && datum;
+}
+
+}  // namespace
+
+std::optional<QString> doKose(const QString& cesta) {
+  QString vKosi;
+  if (!QFile::moveToTrash(cesta, &vKosi)) {
+    return std::nullopt;
+  }
+  QDir kos = QFileInfo(vKosi).dir();
+  kos.cdUp();
   // Where it cannot make a trash, Qt 6.4 takes the current folder for one,
-  // with "files" and "info" in it: that is no trash, and the file goes back.
-  QFile::rename(vKosi, cesta);
-  QFile::remove(
-      kos.filePath(QStringLiteral("info/") + soubor.fileName() + QStringLiteral(".trashinfo")));
+  // with "files" and "info" in it: that is no trash.
+  if (jeKos(kos) && !naTmpfs(kos.path()) && infoJeCele(infoKose(vKosi))) {
+    return vKosi;
+  }
+  zKose(vKosi, cesta);
+  // The folders Qt made where there was no trash go too, when empty.
   kos.rmdir(QStringLiteral("files"));
   kos.rmdir(QStringLiteral("info"));
-  return false;
+  return std::nullopt;
+}
+
+void zKose(const QString& vKosi, const QString& cesta) {
+  if (!QFile::rename(vKosi, cesta)) {
+    throw Chyba(("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi)
+                    .toStdString());
+  }
+  QFile::remove(infoKose(vKosi));
 }
 
 }  // namespace zorvely

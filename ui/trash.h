@@ -1,12 +1,19 @@
 #pragma once
 
-class QString;
+#include <QString>
+#include <optional>
 
 namespace zorvely {
 
 // Moves the file to the desktop's trash (freedesktop.org), where the file
-// manager can restore it. False, with the file where it was, when there is no
-// trash that can take it.
-bool doKose(const QString& cesta);
+// manager can restore it, and returns where it lies there. Nothing, with the
+// file where it was, when there is no trash that the desktop can restore it
+// from: none at all, one on a tmpfs (which the desktop does not show), or a
+// trash info that could not be written whole (a full disk).
+std::optional<QString> doKose(const QString& cesta);
+
+// Puts a file that doKose moved back where it was, and removes its trash
+// info. Throws Chyba, saying where the file is, when it cannot.
+void zKose(const QString& vKosi, const QString& cesta);
 
 }  // namespace zorvely

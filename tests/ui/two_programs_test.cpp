@@ -1,0 +1,375 @@
+// Two programs at one finish line: the window changes only the competitor it
+// shows, follows what the other program does, says when it waits for it,
+// and works on file systems without locks. The other program is a child
+// process working on the same race file.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <chrono>
+#include <functional>
+#include <random>
+
+#include "racelist/race_list.h"
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+using namespace std::chrono_literals;
+
+// Another program's command on the race file, in a process of its own.
+void inAnotherProgram(const std::string& name, const std::function<void(Tseznam&)>& command) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    Tseznam s;
+    s.Otevrit(name);
+    try {
+      command(s);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program failed";
+}
+
+// Another program holding the race file's lock for `ms` milliseconds (or
+// until it is killed).
+class LockHolder {
+ public:
+  LockHolder(const std::string& name, Pristup pristup, int ms) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      auto file = posixFileSystem().open(name, pristup);
+      const char ready = 'r';
+      [[maybe_unused]] const ssize_t ignored = ::write(fds[1], &ready, 1);
+      ::usleep(static_cast<useconds_t>(ms) * 1000);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    EXPECT_EQ(::read(fds[0], &ready, 1), 1);
+    ::close(fds[0]);
+  }
+  ~LockHolder() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+class TwoPrograms : public test::Windows {
+ protected:
+  // Five competitors, J1 P1 with 10 points to J5 P5 with 50.
+  void fiveCompetitors() {
+    test::writeFile(path("z.dat"),
+                    bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20), zaznam("J3", "P3", 30),
+                             zaznam("J4", "P4", 40), zaznam("J5", "P5", 50)}));
+    test::Modals modals;
+    modals.file(qpath("z.dat"));
+    menu("otevri");
+    ASSERT_TRUE(modals.done());
+  }
+  QString selectedLine() {
+    const QModelIndexList rows = selectedRows();
+    return rows.isEmpty() ? QString() : rows.constFirst().data().toString();
+  }
+};
+
+TEST_F(TwoPrograms, ACommandOnALineAnotherProgramChangedIsRefusedAndTheListFollows) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> other;
+  } changes[] = {
+      {"deleted line 1", [](Tseznam& o) { o.Odebrat(1); }},
+      {"ranked", [](Tseznam& o) { o.Seradit(); }},
+  };
+  const struct {
+    const char* button;
+    const char* field;
+  } commands[] = {{"bodiky", "Edit5"}, {"opravit", "Edit3"}, {"vymazat", nullptr}};
+  for (const auto& change : changes) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(change.name) + ", then " + command.button);
+      fiveCompetitors();
+      select(4);
+      ASSERT_EQ(selectedLine(), "5. J5 P5 50");
+      if (command.field != nullptr) {
+        type(command.field, "12");
+      }
+      inAnotherProgram(path("z.dat"), change.other);
+      const Bytes changed = readFile(path("z.dat"));
+      test::Modals modals;
+      modals.box(Qt::Key_Return);
+      click(command.button);
+      ASSERT_TRUE(modals.done());
+      EXPECT_EQ(modals.boxes().at(0).text,
+                "Seznam se mezitím změnil v jiném programu. Vyberte závodníka znovu.");
+      EXPECT_EQ(readFile(path("z.dat")), changed);
+      // listed anew: the list shows the other program's change
+      EXPECT_EQ(rows().size(), change.name == std::string("ranked") ? 5 : 4);
+      EXPECT_TRUE(selectedRows().isEmpty());
+    }
+  }
+}
+
+TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
+  fiveCompetitors();
+  select(2);
+  ASSERT_EQ(selectedLine(), "3. J3 P3 30");
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) {
+    o.Bodovat(1, "35");
+    o.Seradit();
+  });
+  // within a second, without a command of its own
+  QTRY_COMPARE_WITH_TIMEOUT(
+      rows(),
+      (QStringList{"1. J5 P5 50", "2. J4 P4 40", "3. J1 P1 35", "4. J3 P3 30", "5. J2 P2 20"}),
+      1000);
+  EXPECT_EQ(selectedLine(), "4. J3 P3 30");
+  // A competitor who is gone leaves no selection behind.
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Odebrat(4); });
+  QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 4, 1000);
+  EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+TEST_F(TwoPrograms, TheWindowsOwnCommandsAreListedOnce) {
+  fiveCompetitors();
+  int resets = 0;
+  QObject::connect(list()->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  select(0);
+  type("Edit5", "7");
+  click("bodiky");
+  QTest::qWait(3 * Tuvod::kObnoveni.count());
+  EXPECT_EQ(resets, 1);
+}
+
+// One window enters points while another program ranks the list again and
+// again: every entry lands on the competitor the window showed, or is
+// refused.
+TEST_F(TwoPrograms, AtTheFinishLineEveryEntryLandsOnTheCompetitorShown) {
+  std::vector<Tzaznam> records;
+  for (int i = 1; i <= 30; ++i) {
+    records.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  }
+  test::writeFile(path("z.dat"), bytesOf(records));
+  {
+    test::Modals modals;
+    modals.file(qpath("z.dat"));
+    menu("otevri");
+    ASSERT_TRUE(modals.done());
+  }
+  const pid_t ranker = ::fork();
+  if (ranker == 0) {
+    std::mt19937 random(::getpid());
+    Tseznam o;
+    o.Otevrit(path("z.dat"));
+    for (;;) {
+      ::usleep(std::uniform_int_distribution<useconds_t>(10'000, 80'000)(random));
+      try {
+        o.Bodovat(std::uniform_int_distribution<int>(1, 30)(random), "-1");  // reorders the ranking
+        o.Seradit();
+      } catch (...) {
+      }
+    }
+  }
+  // Refusals answered as they come.
+  int refused = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      EXPECT_EQ(box->text(), "Seznam se mezitím změnil v jiném programu. Vyberte závodníka znovu.");
+      ++refused;
+      box->accept();
+    }
+  });
+  answer.start(5);
+  std::mt19937 random(20261216);
+  int landed = 0;
+  for (int entry = 0; entry < 60; ++entry) {
+    QTest::qWait(std::uniform_int_distribution<int>(0, 40)(random));
+    const int row = std::uniform_int_distribution<int>(0, rowCount() - 1)(random);
+    select(row);
+    const QString shown = selectedLine();
+    const QStringList words = shown.split(u' ');
+    const int points = 1000 + entry;
+    type("Edit5", QString::number(points));
+    const int refusedBefore = refused;
+    click("bodiky");
+    if (refused > refusedBefore) {
+      continue;
+    }
+    // The competitor shown (names are unique) has the points now.
+    bool found = false;
+    for (const auto& r : test::recordsOf(readFile(path("z.dat")))) {
+      const Tzaznam z = Tzaznam::zBajtu(r);
+      if (z.jmeno.text() == words.at(1).toStdString()) {
+        found = true;
+        EXPECT_TRUE(z.body == points || z.body == -1) << shown.toStdString();
+      }
+    }
+    EXPECT_TRUE(found);
+    ++landed;
+  }
+  ::kill(ranker, SIGKILL);
+  ::waitpid(ranker, nullptr, 0);
+  std::cout << landed << " entries landed, " << refused << " refused\n";
+  EXPECT_GT(landed, 0);
+}
+
+TEST_F(TwoPrograms, SaveAsWithAMissingOrBusyWorkingFileLeavesTheChosenFileAndTheWindow) {
+  const Bytes chosen = bytesOf({zaznam("Eva", "Malá", 9)});
+  fiveCompetitors();
+  const Bytes working = readFile(path("z.dat"));
+  test::writeFile(path("kopie.dat"), chosen);
+  {
+    // busy: another program holds it until the user gives up
+    LockHolder other(path("z.dat"), Pristup::zapis, 60'000);
+    test::Modals modals;
+    modals.file(qpath("kopie.dat"))
+        .dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); })
+        .box(Qt::Key_Return);
+    menu("uloz");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text,
+              "Čekání na jiný program bylo zrušeno, nic se nezměnilo: " + qpath("z.dat"));
+  }
+  EXPECT_EQ(readFile(path("kopie.dat")), chosen);
+  // missing
+  std::filesystem::rename(path("z.dat"), path("jinde.dat"));
+  {
+    test::Modals modals;
+    modals.file(qpath("kopie.dat")).box(Qt::Key_Return);
+    menu("uloz");
+    ASSERT_TRUE(modals.done());
+  }
+  EXPECT_EQ(readFile(path("kopie.dat")), chosen);
+  EXPECT_EQ(readFile(path("jinde.dat")), working);
+  // nothing went to the trash, and the window still names its own file
+  EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("XDG_DATA_HOME")) +
+                                       "/Trash/files/kopie.dat"));
+  EXPECT_EQ(uvod.seznam().soubor(), path("z.dat"));
+}
+
+TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
+  fiveCompetitors();
+  bool shown = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* d = uvod.findChild<QProgressDialog*>("cekani")) {
+      shown = shown || d->isVisible();
+    }
+  });
+  watch.start(10);
+  {
+    LockHolder other(path("z.dat"), Pristup::cteni, 1200);
+    type("Edit1", "Ota");
+    type("Edit2", "Kos");
+    click("zapsat");
+  }
+  EXPECT_TRUE(shown) << "the wait was not shown";
+  EXPECT_EQ(rows().size(), 6);
+  EXPECT_FALSE(uvod.findChild<QProgressDialog*>("cekani")->isVisible());
+}
+
+// A window of its own over a file system whose locks answer as `zamkni`
+// says, with z.dat of five competitors open in it.
+class OtherLocks : public ::testing::Test {
+ protected:
+  explicit OtherLocks(std::function<int(int, struct flock*)> zamkni)
+      : okno(nullptr, [&] {
+          Zamykani z;
+          z.zamkni = std::move(zamkni);
+          return z;
+        }()) {
+    test::writeFile(dir / "z.dat", bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20)}));
+    okno.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    okno.otevriSoubor(QString::fromStdString(dir / "z.dat"));
+  }
+  template <class T>
+  T* find(const char* name) {
+    return okno.findChild<T*>(QString::fromLatin1(name));
+  }
+  void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+
+  test::TempDir dir;
+  test::CurrentDir here{dir.path()};
+  Tuvod okno;
+};
+
+// The listing after a change cannot have the file: another program holds
+// it, and the organiser gives up waiting.
+class ListingRefused : public OtherLocks {
+ protected:
+  ListingRefused()
+      : OtherLocks([this](int fd, struct flock* zamek) {
+          if (zamek->l_type == F_RDLCK && busy) {
+            errno = EAGAIN;
+            return -1;
+          }
+          return ::fcntl(fd, F_OFD_SETLK, zamek);
+        }) {}
+  bool busy = false;
+};
+
+TEST_F(ListingRefused, AChangeSavedButNotListedSaysSoAndDropsTheSelection) {
+  auto* list = find<QListView>("ListBox1");
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  find<QLineEdit>("Edit5")->setText("7");
+  busy = true;
+  test::Modals modals;
+  modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); }).box(Qt::Key_Return);
+  click("bodiky");
+  ASSERT_TRUE(modals.done());
+  const QString text = modals.boxes().at(0).text;
+  EXPECT_TRUE(text.startsWith("Změna je uložena, seznam se ale nepodařilo obnovit"))
+      << text.toStdString();
+  EXPECT_EQ(readFile(dir / "z.dat"), bytesOf({zaznam("J1", "P1", 7), zaznam("J2", "P2", 20)}));
+  EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+  // once the file is free again, the list follows by itself
+  busy = false;
+  QTRY_COMPARE_WITH_TIMEOUT(list->model()->index(0, 0).data().toString(), QString("1. J1 P1 7"),
+                            2000);
+}
+
+// A file system that answers every lock with an error of its own.
+class NoLocks : public OtherLocks {
+ protected:
+  NoLocks()
+      : OtherLocks([](int, struct flock*) {
+          errno = ENOSYS;
+          return -1;
+        }) {}
+};
+
+TEST_F(NoLocks, CommandsWorkAndTheWindowSaysOnceThatProgramsAreNotKeptApart) {
+  test::Modals modals;
+  modals.box(Qt::Key_Return);
+  for (const char* name : {"Ota", "Eva", "Jan"}) {
+    find<QLineEdit>("Edit1")->setText(QString::fromLatin1(name));
+    click("zapsat");
+  }
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().size(), 1u);
+  EXPECT_TRUE(modals.boxes().at(0).text.contains("nelze soubory zamykat"));
+  EXPECT_EQ(readFile(dir / "z.dat").size(), 5u * kDelkaZaznamu);
+}
+
+}  // namespace
+}  // namespace zorvely
