@@ -125,7 +125,11 @@ TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
       EXPECT_EQ(shownHint(edit), p.napoveda);
     }
   }
-  EXPECT_EQ(find<QLineEdit>("Edit5")->validator(), nullptr);  // points are left as they are
+  // the points field is left as it was: what is not a number is refused by
+  // "uložit"
+  const QString body = QStringLiteral("Ø1234567890123456789012345");
+  enter("Edit5", body, Zpusob::vlozit);
+  EXPECT_EQ(text("Edit5"), body);
 }
 
 // The hint stands below the field until the next key; a modifier alone is no
