@@ -80,7 +80,12 @@ bool RadkaSeznamu::helpEvent(QHelpEvent* event, QAbstractItemView* view,
   const int okraj = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, view) + 1;
   const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view);
   if (o.fontMetrics.horizontalAdvance(o.text) > text.width() - 2 * okraj) {
-    QToolTip::showText(event->globalPos(), o.text, view->viewport());
+    // A tooltip reads markup in its text: the line goes in escaped, so that
+    // names show as typed, on one line with their spaces kept.
+    QToolTip::showText(event->globalPos(),
+                       QStringLiteral("<p style='white-space:pre'>") + o.text.toHtmlEscaped() +
+                           QStringLiteral("</p>"),
+                       view->viewport());
   } else {
     QToolTip::hideText();
   }

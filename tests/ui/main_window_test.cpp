@@ -345,17 +345,11 @@ TEST_F(MainWindow, ALongLineShowsWholeAsItsTooltip) {
   type("Edit5", "1234567");
   click("bodiky");
   EXPECT_EQ(list()->textElideMode(), Qt::ElideMiddle);
-  const auto tooltipOf = [this](int row) {
-    const QRect r = list()->visualRect(list()->model()->index(row, 0));
-    QHelpEvent help(QEvent::ToolTip, r.center(), list()->viewport()->mapToGlobal(r.center()));
-    QApplication::sendEvent(list()->viewport(), &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-  };
   const QString whole = "2. Bartoloměj-Kristián Šťastnohorský-Vondra 1234567";
   ASSERT_EQ(rows().at(1), whole);
   ASSERT_GT(QFontMetrics(list()->font()).horizontalAdvance(whole), list()->viewport()->width());
-  EXPECT_EQ(tooltipOf(0), QString());
-  EXPECT_EQ(tooltipOf(1), whole);
+  EXPECT_EQ(shownTooltip(0), QString());
+  EXPECT_EQ(shownTooltip(1), whole);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace zorvely::test {
@@ -23,6 +25,7 @@ Box describe(QMessageBox* box) {
   Box b;
   b.title = box->windowTitle();
   b.text = box->text();
+  b.shown = shownText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
   b.icon = box->icon();
   auto buttons = box->buttons();
   std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* l, QAbstractButton* r) {
@@ -38,6 +41,20 @@ Box describe(QMessageBox* box) {
 }
 
 }  // namespace
+
+QString shownText(const QLabel* label) {
+  if (label == nullptr) {
+    return {};
+  }
+  const bool rich = label->textFormat() == Qt::RichText ||
+                    (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  if (!rich) {
+    return label->text();
+  }
+  QTextDocument document;
+  document.setHtml(label->text());
+  return document.toPlainText();
+}
 
 void typeText(QWidget* w, const QString& text) {
   for (const QChar c : text) {

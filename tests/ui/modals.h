@@ -9,6 +9,7 @@
 #include <vector>
 
 class QFileDialog;
+class QLabel;
 
 namespace zorvely::test {
 
@@ -16,10 +17,15 @@ namespace zorvely::test {
 // carrying their text, as from a Czech keyboard.
 void typeText(QWidget* w, const QString& text);
 
+// The text a label shows, read as the label reads it: markup in a text that
+// the label takes for rich text is rendered, not shown.
+QString shownText(const QLabel* label);
+
 // What a message box showed.
 struct Box {
   QString title;
   QString text;
+  QString shown;  // text as its label shows it
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;  // left to right
   QString defaultButton;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include "tests/temp_dir.h"
 #include "tests/ui/modals.h"
@@ -62,6 +66,23 @@ class Windows : public ::testing::Test {
     QListView* l = list();
     const QRect r = l->visualRect(l->model()->index(row, 0));
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  // What the list shows as the row's tooltip (as the tooltip reads it), or
+  // nothing when it shows none.
+  QString shownTooltip(int row) {
+    const QRect r = list()->visualRect(list()->model()->index(row, 0));
+    QHelpEvent help(QEvent::ToolTip, r.center(), list()->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(list()->viewport(), &help);
+    if (!QToolTip::isVisible()) {
+      return {};
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QStringLiteral("qtooltip_label") && w->isVisible()) {
+        return shownText(qobject_cast<QLabel*>(w));
+      }
+    }
+    ADD_FAILURE() << "the tooltip's label was not found";
+    return {};
   }
   QString caption() const { return uvod.windowTitle(); }
   std::string path(const char* name) const { return dir / name; }

@@ -1,0 +1,174 @@
+// The name fields show what the race file stores: at most 20 characters, and
+// none that Windows-1250 lacks; a refused character is named in a hint that
+// goes with the next key.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "racelist/record.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/name_fields.h"
+
+namespace zorvely {
+namespace {
+
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+
+class NameFields : public test::Windows {
+ protected:
+  enum class Zpusob { napsat, vlozit };
+
+  // Enters text into an emptied field, key by key or pasted with Ctrl+V.
+  void enter(const char* edit, const QString& text, Zpusob zpusob) {
+    QLineEdit* e = find<QLineEdit>(edit);
+    e->clear();
+    if (zpusob == Zpusob::napsat) {
+      test::typeText(e, text);
+    } else {
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    }
+  }
+  QString text(const char* edit) { return find<QLineEdit>(edit)->text(); }
+  QLabel* hint(const char* edit) {
+    return find<QLineEdit>(edit)->findChild<QLabel*>(QStringLiteral("napoveda"));
+  }
+  // The hint's text while it is shown, or nothing.
+  QString shownHint(const char* edit) {
+    QLabel* h = hint(edit);
+    return h != nullptr && h->isVisible() ? test::shownText(h) : QString();
+  }
+  std::string utf8(const char* edit) { return text(edit).toStdString(); }
+};
+
+// 25 characters, typed or pasted, leave 20 in each name field, and the file
+// stores what the fields show.
+TEST_F(NameFields, TakeTwentyCharacters) {
+  const QString dlouhe = QStringLiteral("Příliš žluťoučký kůň úpěl");
+  const QString vejde = QStringLiteral("Příliš žluťoučký kůň");
+  const QString opravene = QStringLiteral("Úplně šílený řeřichový ďá");
+  ASSERT_EQ(dlouhe.size(), 25);
+  ASSERT_EQ(opravene.size(), 25);
+  menu("novy");
+  for (const Zpusob zpusob : {Zpusob::napsat, Zpusob::vlozit}) {
+    SCOPED_TRACE(zpusob == Zpusob::vlozit ? "pasted" : "typed");
+    enter("Edit1", dlouhe, zpusob);
+    enter("Edit2", dlouhe, zpusob);
+    EXPECT_EQ(text("Edit1"), vejde);
+    EXPECT_EQ(text("Edit2"), vejde);
+    click("zapsat");
+    const auto zapsany = zaznam(vejde.toStdString(), vejde.toStdString(), 0);
+    EXPECT_EQ(readFile(path("novy.dat")), bytesOf({zapsany}));
+
+    select(0);
+    enter("Edit3", opravene, zpusob);
+    enter("Edit4", opravene, zpusob);
+    EXPECT_EQ(text("Edit3"), opravene.left(20));
+    EXPECT_EQ(text("Edit4"), opravene.left(20));
+    click("opravit");
+    EXPECT_EQ(readFile(path("novy.dat")), bytesOf({zaznam(utf8("Edit3"), utf8("Edit4"), 0)}));
+    select(0);
+    click("vymazat");
+  }
+}
+
+// A letter Windows-1250 lacks is not taken: the field shows the name as the
+// file stores it and the list lists it.
+TEST_F(NameFields, ARefusedLetterLeavesFieldAndFileAgreeing) {
+  menu("novy");
+  type("Edit1", QStringLiteral("Øystein"));
+  type("Edit2", QStringLiteral("Ñúñez"));
+  EXPECT_EQ(text("Edit1"), "ystein");
+  EXPECT_EQ(text("Edit2"), QStringLiteral("úez"));
+  click("zapsat");
+  EXPECT_EQ(rows(), QStringList{QStringLiteral("1. ystein úez 0")});
+  EXPECT_EQ(readFile(path("novy.dat")), bytesOf({zaznam(utf8("Edit1"), utf8("Edit2"), 0)}));
+
+  // corrections alike, pasted
+  select(0);
+  enter("Edit3", QStringLiteral("Søren"), Zpusob::vlozit);
+  enter("Edit4", QStringLiteral("Åberg-Łukasz"), Zpusob::vlozit);
+  EXPECT_EQ(text("Edit3"), "Sren");
+  EXPECT_EQ(text("Edit4"), QStringLiteral("berg-Łukasz"));
+  click("opravit");
+  EXPECT_EQ(rows(), QStringList{QStringLiteral("1. Sren berg-Łukasz 0")});
+  EXPECT_EQ(readFile(path("novy.dat")), bytesOf({zaznam(utf8("Edit3"), utf8("Edit4"), 0)}));
+}
+
+// Of a paste of mixed text the characters the file holds stay, in order, as
+// when it is typed; the hint names each refused character once.
+TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
+  const struct {
+    QString vlozeno;
+    QString pole;
+    QString napoveda;  // empty: none shown
+  } pripady[] = {
+      {QStringLiteral("Ø"), "", QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit.")},
+      {QStringLiteral("Søren Åberg"), "Sren berg",
+       QStringLiteral("Znaky „ø“ a „Å“ nelze v závodním souboru uložit.")},
+      {QStringLiteral("ñ-ñ-Ø-😀-Ž"), QStringLiteral("----Ž"),
+       QStringLiteral("Znaky „ñ“, „Ø“ a „😀“ nelze v závodním souboru uložit.")},
+      // a combining mark goes into its letter where Windows-1250 has one
+      {QStringLiteral("Nova\u0301k"), QStringLiteral("Novák"), ""},
+      {QStringLiteral("x\u0301"), "x",
+       QStringLiteral("Znak „\u25CC\u0301“ nelze v závodním souboru uložit.")},
+      {QStringLiteral("Jan\u200BNovák"), QStringLiteral("JanNovák"),
+       QStringLiteral("Znak U+200B nelze v závodním souboru uložit.")},
+      {QStringLiteral("<b>Jan</b> & ?"), "<b>Jan</b> & ?", ""},
+  };
+  for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+    for (const auto& p : pripady) {
+      SCOPED_TRACE(std::string(edit) + " " + p.vlozeno.toStdString());
+      enter(edit, p.vlozeno, Zpusob::vlozit);
+      EXPECT_EQ(text(edit), p.pole);
+      EXPECT_EQ(shownHint(edit), p.napoveda);
+    }
+  }
+  // the points field is left as it was: what is not a number is refused by
+  // "uložit"
+  const QString body = QStringLiteral("Ø1234567890123456789012345");
+  enter("Edit5", body, Zpusob::vlozit);
+  EXPECT_EQ(text("Edit5"), body);
+}
+
+// The hint stands below the field until the next key; a modifier alone is no
+// key, and another refused character shows its own hint.
+TEST_F(NameFields, TheHintGoesWithTheNextKey) {
+  uvod.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+  QLineEdit* e = find<QLineEdit>("Edit2");
+  e->setFocus();
+  const QString o = QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit.");
+  const QString n = QStringLiteral("Znak „ñ“ nelze v závodním souboru uložit.");
+
+  type("Edit2", QStringLiteral("Ø"));
+  EXPECT_EQ(shownHint("Edit2"), o);
+  EXPECT_EQ(hint("Edit2")->pos(), e->mapToGlobal(QPoint(0, e->height())));
+  EXPECT_EQ(e->accessibleDescription(), o);
+  QTest::keyClick(e, Qt::Key_Shift);
+  EXPECT_EQ(shownHint("Edit2"), o);
+  test::typeText(e, QStringLiteral("ñ"));
+  EXPECT_EQ(shownHint("Edit2"), n);
+  test::typeText(e, "a");
+  EXPECT_EQ(shownHint("Edit2"), QString());
+  EXPECT_EQ(e->accessibleDescription(), QString());
+  EXPECT_EQ(text("Edit2"), "a");
+
+  // any key: one that moves, one that deletes
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Backspace}) {
+    test::typeText(e, QStringLiteral("Ø"));
+    ASSERT_EQ(shownHint("Edit2"), o);
+    QTest::keyClick(e, key);
+    EXPECT_EQ(shownHint("Edit2"), QString()) << key;
+  }
+
+  // leaving the field
+  test::typeText(e, QStringLiteral("Ø"));
+  ASSERT_EQ(shownHint("Edit2"), o);
+  find<QLineEdit>("Edit1")->setFocus();
+  EXPECT_EQ(shownHint("Edit2"), QString());
+}
+
+}  // namespace
+}  // namespace zorvely

@@ -1,0 +1,165 @@
+#include "ui/name_fields.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSet>
+#include <QToolTip>
+
+#include "racelist/cp1250.h"
+#include "racelist/record.h"
+
+namespace zorvely {
+namespace {
+
+// The character at s[i], a surrogate pair taken whole.
+QString znakNa(const QString& s, qsizetype i) {
+  const bool par = s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+  return s.mid(i, par ? 2 : 1);
+}
+
+// The characters of s that Windows-1250 holds; the others are added to
+// odmitnute, each once.
+QString ponechane(const QString& s, QStringList& odmitnute) {
+  QString vysledek;
+  vysledek.reserve(s.size());
+  for (qsizetype i = 0; i < s.size();) {
+    const QString znak = znakNa(s, i);
+    i += znak.size();
+    if (lzeUlozit(znak.toUcs4().value(0))) {
+      vysledek += znak;
+    } else if (!odmitnute.contains(znak)) {
+      odmitnute << znak;
+    }
+  }
+  return vysledek;
+}
+
+// A refused character as the hint shows it: a combining mark on a dotted
+// circle, an invisible one by its code.
+QString ukazatelny(const QString& znak) {
+  const char32_t c = znak.toUcs4().value(0);
+  if (QChar::isMark(c)) {
+    return QStringLiteral("„\u25CC") + znak + QStringLiteral("“");
+  }
+  if (!QChar::isPrint(c) || QChar::isSpace(c)) {
+    return QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+  }
+  return QStringLiteral("„") + znak + QStringLiteral("“");
+}
+
+// The field's next key ends the hint, before the field takes it (a refused
+// character shows its hint anew); a modifier on its own is no key yet. The
+// field losing the focus, and the window moving or going, end it too.
+bool konciNapovedu(bool vPoli, const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress: {
+      const int klavesa = static_cast<const QKeyEvent&>(event).key();
+      const bool modifikator =
+          (klavesa >= Qt::Key_Shift && klavesa <= Qt::Key_ScrollLock) || klavesa == Qt::Key_AltGr;
+      return vPoli && !modifikator;
+    }
+    case QEvent::FocusOut:
+      return vPoli;
+    case QEvent::Hide:
+    case QEvent::Move:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool lzeUlozit(char32_t znak) {
+  static const QSet<char32_t> horniPolovina = [] {
+    QSet<char32_t> znaky;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      if (const char32_t c = znak1250(static_cast<std::uint8_t>(b)); c != 0xFFFD) {
+        znaky.insert(c);
+      }
+    }
+    return znaky;
+  }();
+  return znak < 0x80 || horniPolovina.contains(znak);
+}
+
+QString textNapovedy(const QStringList& odmitnute) {
+  QStringList nazvy;
+  for (const QString& znak : odmitnute) {
+    nazvy << ukazatelny(znak);
+  }
+  const QString posledni = nazvy.takeLast();
+  const QString vycet = nazvy.isEmpty()
+                            ? posledni
+                            : nazvy.join(QStringLiteral(", ")) + QStringLiteral(" a ") + posledni;
+  return (odmitnute.size() == 1 ? QStringLiteral("Znak ") : QStringLiteral("Znaky ")) + vycet +
+         QStringLiteral(" nelze v závodním souboru uložit.");
+}
+
+QValidator::State ZnakyJmena::validate(QString& input, int& pos) const {
+  // Windows-1250 has the composed letter, not the combining mark. The text on
+  // each side of the insertion point is cleaned on its own, so that the point
+  // stays just after what was typed.
+  QStringList odmitnute;
+  const QString pred =
+      ponechane(input.left(pos).normalized(QString::NormalizationForm_C), odmitnute);
+  const QString za = ponechane(input.mid(pos).normalized(QString::NormalizationForm_C), odmitnute);
+  if (const QString vysledek = pred + za; vysledek != input) {
+    input = vysledek;
+    pos = static_cast<int>(pred.size());
+  }
+  if (!odmitnute.isEmpty()) {
+    emit odmitnuto(odmitnute);
+  }
+  return Acceptable;
+}
+
+NapovedaPole::NapovedaPole(QLineEdit* pole)
+    : QLabel(pole, Qt::ToolTip | Qt::BypassGraphicsProxyWidget), pole_(pole) {
+  setObjectName(QStringLiteral("napoveda"));
+  setTextFormat(Qt::PlainText);
+  // It looks like a tooltip, and like one it never takes the focus.
+  setForegroundRole(QPalette::ToolTipText);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setPalette(QToolTip::palette());
+  setAutoFillBackground(true);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setMargin(2);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  pole->installEventFilter(this);
+  pole->window()->installEventFilter(this);
+}
+
+void NapovedaPole::ukaz(const QString& text) {
+  setText(text);
+  adjustSize();
+  move(pole_->mapToGlobal(QPoint(0, pole_->height())));
+  show();
+  // Spoken as the field's description by a screen reader.
+  pole_->setAccessibleDescription(text);
+}
+
+bool NapovedaPole::eventFilter(QObject* watched, QEvent* event) {
+  if (isVisible() && konciNapovedu(watched == pole_, *event)) {
+    hide();
+    pole_->setAccessibleDescription({});
+  }
+  return false;
+}
+
+void NapovedaPole::mousePressEvent(QMouseEvent*) {
+  hide();
+}
+
+void omezPoleJmena(QLineEdit* pole) {
+  pole->setMaxLength(static_cast<int>(kMistoJmena));
+  auto* znaky = new ZnakyJmena(pole);
+  pole->setValidator(znaky);
+  auto* napoveda = new NapovedaPole(pole);
+  QObject::connect(
+      znaky, &ZnakyJmena::odmitnuto, napoveda,
+      [napoveda](const QStringList& odmitnute) { napoveda->ukaz(textNapovedy(odmitnute)); });
+}
+
+}  // namespace zorvely
