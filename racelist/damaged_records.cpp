@@ -61,7 +61,8 @@ void odmitniPoskozeny(RecordFile& f, std::uint64_t n, const std::string& soubor)
 
 std::string varovaniPoskozeny(const std::string& soubor, std::uint64_t k) {
   return popis(soubor, k) +
-         ". Vyhodnocení a Vymazat soubor nezmění, dokud záznam neopravíte příkazem Opravit.";
+         ". Nejspíš to vůbec není závodní soubor. Nic se do něj nezapíše, dokud poškozené "
+         "záznamy neopravíte příkazem Opravit.";
 }
 
 std::uint64_t Tseznam::PrvniPoskozeny() {

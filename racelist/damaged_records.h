@@ -21,8 +21,8 @@ std::uint64_t prvniPoskozeny(RecordFile& f, std::uint64_t n);
 // one among `zaznamy`, 0 when none is.
 std::uint64_t prvniPoskozeny(std::span<const std::uint8_t> zaznamy);
 
-// Refusal of a command that rewrites other records than the one it is asked
-// about ("Vyhodnocení", "Vymazat") on a file with a damaged record. Its text
+// Refusal of a command that would write into a file with a damaged record:
+// every one but "Opravit" of a damaged record, which repairs it. Its text
 // names the record and how to repair it.
 class ChybaPoskozenehoZaznamu : public Chyba {
  public:
@@ -40,8 +40,8 @@ class ChybaPoskozenehoZaznamu : public Chyba {
 // named soubor, is damaged.
 void odmitniPoskozeny(RecordFile& f, std::uint64_t n, const std::string& soubor);
 
-// The warning after opening such a file: what "Vyhodnocení" and "Vymazat"
-// will refuse, and how to repair it.
+// The warning after opening such a file: that it is probably no race file,
+// that nothing is written into it until it is repaired, and how.
 std::string varovaniPoskozeny(const std::string& soubor, std::uint64_t k);
 
 }  // namespace zorvely

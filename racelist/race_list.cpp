@@ -294,6 +294,9 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   auto f = otevri(Pristup::zapis);
   const std::uint64_t velikost = f->size();
   const std::uint64_t n = velikost / kDelkaZaznamu;
+  // A file that is no race file (a text opened by mistake) is written only
+  // by the repair of its damaged records.
+  odmitniPoskozeny(*f, n, soubor_);
   // The bytes of an incomplete last record, which the new record covers.
   std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
   if (!zbytek.empty()) {
@@ -328,6 +331,15 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
   auto v = otevriVybraneho(k, vyber);
   if (!v.f) {
     return {v.odmitnuti, true};
+  }
+  // In a file with damaged records, only those are corrected: that is
+  // their repair.
+  if (const std::uint64_t poskozeny = prvniPoskozeny(*v.f, v.n); poskozeny != 0) {
+    Tzaznam::Bajty z;
+    v.f->read(v.p, z);
+    if (prvniPoskozeny(z) == 0) {
+      throw ChybaPoskozenehoZaznamu(soubor_, poskozeny);
+    }
   }
   upravZaznam(*v.f, v.p, [&](Tzaznam& z) {
     z.jmeno.nastav(jmeno);
@@ -396,6 +408,7 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
   if (!v.f) {
     return {v.odmitnuti, true};
   }
+  odmitniPoskozeny(*v.f, v.n, soubor_);
   upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
   v.f->sync();
   v.f->close();

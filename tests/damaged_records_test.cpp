@@ -105,31 +105,52 @@ TEST_F(DamagedRecords, RankingAndDeletionRefuseTheFileUnchanged) {
   EXPECT_EQ(s.Odebrat(0), (Vysledek{Zprava::vyberZavodnika, false}));
 }
 
-TEST_F(DamagedRecords, EverythingElseWorksAndOpravitRepairs) {
+TEST_F(DamagedRecords, NothingButTheRepairWritesAndOpravitRepairs) {
+  // A file that is no race file stays byte for byte as it was, whatever is
+  // pressed, until "Opravit" on a damaged record repairs it.
   const Bytes damaged = withLength(zaznam("Petr", "Kos", 7), 21, 200);
-  const std::string name = file(jan + damaged);
+  const std::string name = file(jan + damaged + eva);
+  const Bytes before = readFile(name);
 
   std::vector<std::string> lines;
   EXPECT_EQ(s.Radky([](auto) {}, [&](const std::string& l) { lines.push_back(l); }), Zprava::zadna);
-  EXPECT_EQ(lines.size(), 2u);
-  EXPECT_EQ(s.Pridat("Eva", "Malá"), (Vysledek{Zprava::zadna, true}));
-  EXPECT_EQ(s.Bodovat(2, "3"), (Vysledek{Zprava::zadna, true}));
+  EXPECT_EQ(lines.size(), 3u);
+  const std::function<void()> refused[] = {
+      [&] { s.Pridat("Eva", "Malá"); },
+      [&] { s.Bodovat(1, "3"); },
+      [&] { s.Bodovat(2, "3"); },
+      [&] { s.Prejmenovat(1, "Jan", "Novák"); },
+      [&] { s.Prejmenovat(3, "Eva", "Malá"); },
+      [&] { s.Seradit(); },
+      [&] { s.Odebrat(1); },
+  };
+  for (const auto& command : refused) {
+    try {
+      command();
+      ADD_FAILURE() << "not refused";
+    } catch (const ChybaPoskozenehoZaznamu& e) {
+      EXPECT_EQ(e.k(), 2u);
+    }
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_FALSE(s.zmeneno());
+  }
+  // A copy is no writing into it.
   s.UlozitJako(dir / "kopie.dat");
-  EXPECT_EQ(readFile(dir / "kopie.dat"), readFile(name));
+  EXPECT_EQ(readFile(dir / "kopie.dat"), before);
   s.Otevrit(name);
 
   EXPECT_EQ(s.Prejmenovat(2, "Petr", "Kos"), (Vysledek{Zprava::zadna, true}));
   EXPECT_EQ(s.PrvniPoskozeny(), 0u);
   EXPECT_EQ(s.Seradit(), (Vysledek{Zprava::zadna, true}));
-  EXPECT_EQ(readFile(name), bytesOf({zaznam("Jan", "Novák", 5), zaznam("Petr", "Kos", 3),
-                                     zaznam("Eva", "Malá", 0)}));
+  EXPECT_EQ(readFile(name), bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 7),
+                                     zaznam("Jan", "Novák", 5)}));
 }
 
 TEST(DamagedRecordWarning, SaysWhatIsRefusedAndHowToRepair) {
   EXPECT_EQ(varovaniPoskozeny("dopis.txt", 1),
             "Soubor dopis.txt není v pořádku: závodník č. 1 má poškozený záznam (jméno delší "
-            "než 20 znaků). Vyhodnocení a Vymazat soubor nezmění, dokud záznam neopravíte "
-            "příkazem Opravit.");
+            "než 20 znaků). Nejspíš to vůbec není závodní soubor. Nic se do něj nezapíše, "
+            "dokud poškozené záznamy neopravíte příkazem Opravit.");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <random>
 
+#include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
 #include "tests/temp_dir.h"
@@ -80,16 +81,16 @@ TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
   s.Radky([](auto) {}, [&](const std::string& l) { lines.push_back(l); });
   ASSERT_EQ(lines.size(), 1u);  // twenty characters of each name, no more
 
-  s.Bodovat(1, "7");
-  Bytes expected = before;
-  expected[44] = 7, expected[45] = 0, expected[46] = 0, expected[47] = 0;
-  EXPECT_EQ(readFile(dir / "z.dat"), expected);
+  // Points are not written into a damaged record; its repair keeps every
+  // byte but the names'.
+  EXPECT_THROW(s.Bodovat(1, "7"), ChybaPoskozenehoZaznamu);
+  EXPECT_EQ(readFile(dir / "z.dat"), before);
 
   s.Prejmenovat(1, "Jan", "Novák");
   const Bytes after = readFile(dir / "z.dat");
   EXPECT_EQ(after[0], 3);
   EXPECT_EQ(after[21], 5);
-  EXPECT_TRUE(std::equal(after.begin() + 42, after.end(), expected.begin() + 42));
+  EXPECT_TRUE(std::equal(after.begin() + 42, after.end(), before.begin() + 42));
 }
 
 TEST_F(HostileFiles, AFileCutByAnotherProgramBetweenCommands) {

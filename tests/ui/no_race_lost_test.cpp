@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "racelist/damaged_records.h"
@@ -192,28 +193,38 @@ TEST_F(NoRaceLost, ATextFileIsWarnedAboutRefusedAndRepairable) {
   EXPECT_EQ(modals.boxes().at(0).icon, QMessageBox::Warning);
   EXPECT_EQ(rowCount(), 2);  // listed all the same
 
-  // "Vyhodnocení" and "Vymazat" refuse it, unchanged byte for byte
+  // Nothing but the repair writes into it: it stays byte for byte.
   const QString refusal =
       QString::fromStdString(ChybaPoskozenehoZaznamu(path("dopis.txt"), 1).what());
-  for (const char* command : {"poradi", "vymazat"}) {
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"Vyhodnocení", [&] { menu("poradi"); }},
+      {"Vymazat",
+       [&] {
+         select(1);
+         click("vymazat");
+       }},
+      {"uložit",
+       [&] {
+         select(1);
+         type("Edit5", "3");
+         click("bodiky");
+       }},
+      {"zapsat",
+       [&] {
+         type("Edit1", "Ota");
+         click("zapsat");
+       }},
+  };
+  for (const auto& [name, command] : commands) {
     test::Modals refused;
     refused.box(Qt::Key_Return);
-    if (std::string(command) == "poradi") {
-      menu(command);
-    } else {
-      select(1);
-      click(command);
-    }
-    ASSERT_TRUE(refused.done()) << command;
-    EXPECT_EQ(refused.boxes().at(0).text, refusal) << command;
-    EXPECT_EQ(refused.boxes().at(0).icon, QMessageBox::Critical) << command;
-    EXPECT_EQ(readFile(path("dopis.txt")), before) << command;
+    command();
+    ASSERT_TRUE(refused.done()) << name;
+    EXPECT_EQ(refused.boxes().at(0).text, refusal) << name;
+    EXPECT_EQ(refused.boxes().at(0).icon, QMessageBox::Critical) << name;
+    EXPECT_EQ(readFile(path("dopis.txt")), before) << name;
   }
 
-  // points work, and are listed without the warning again
-  select(1);
-  type("Edit5", "3");
-  click("bodiky");
   // "Opravit" repairs one record at a time; the ranking then names the next
   for (int row : {0, 1}) {
     select(row);
@@ -229,9 +240,12 @@ TEST_F(NoRaceLost, ATextFileIsWarnedAboutRefusedAndRepairable) {
                 QString::fromStdString(ChybaPoskozenehoZaznamu(path("dopis.txt"), 2).what()));
     }
   }
-  select(0);
-  type("Edit5", "1");
-  click("bodiky");
+  // repaired, it is a race file like any other
+  for (const auto& [row, points] : {std::pair{1, "3"}, std::pair{0, "1"}}) {
+    select(row);
+    type("Edit5", points);
+    click("bodiky");
+  }
   test::Modals none;
   menu("poradi");
   ASSERT_TRUE(none.done());
