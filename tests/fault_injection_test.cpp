@@ -2,14 +2,18 @@
 // 2nd, and so on until it completes, once with operations failing whole and
 // once with writes landing in part; after each run the file, the folder, the
 // race list's state and what the caller was told are checked against what a
-// failure at that point may leave.
+// failure at that point may leave. Then the power goes off: what was not
+// flushed is lost, and the folder must hold exactly what it held before the
+// command or what the completed command leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -41,11 +45,16 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
                            const std::function<void(const std::string& operation)>& checkFailure) {
     for (const Fault fault : {Fault::whole, Fault::shortWrite}) {
       SCOPED_TRACE(fault == Fault::whole ? "whole failures" : "short writes");
+      Contents before;
+      // what a power cut left after each failure, judged once the completed
+      // command shows the state after it
+      std::vector<std::pair<std::string, Contents>> cuts;
       for (int n = 1;; ++n) {
         faulty.failAt(0);
         s = Tseznam(faulty, GetParam().pamet);
         prepare();
-        const std::set<std::string> before = folder();
+        faulty.assumeFlushed();
+        before = contents();
         faulty.failAt(n, fault);
         bool threw = false;
         try {
@@ -60,17 +69,65 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
           EXPECT_GT(n, 1);
           break;
         }
-        SCOPED_TRACE("failure at operation " + std::to_string(n) + ", " + *faulty.failed());
-        EXPECT_EQ(folder(), before) << "a file was left behind";
+        const std::string point =
+            "failure at operation " + std::to_string(n) + ", " + *faulty.failed();
+        SCOPED_TRACE(point);
+        EXPECT_EQ(folder(), namesOf(before)) << "a file was left behind";
         checkFailure(*faulty.failed());
+        faulty.powerCut();
+        cuts.emplace_back(point, contents());
         if (::testing::Test::HasFailure()) {
           return;
         }
+      }
+      // Every change is on the disk when the command ends.
+      const Contents after = contents();
+      faulty.powerCut();
+      const Contents kept = contents();
+      EXPECT_TRUE(kept == after) << "a power cut after the completed command left "
+                                 << describe(kept) << " instead of " << describe(after);
+      for (const auto& [point, cut] : cuts) {
+        EXPECT_TRUE(cut == before || cut == after)
+            << "a power cut after the " << point << " left " << describe(cut)
+            << ", neither the folder before the command, " << describe(before) << ", nor after it, "
+            << describe(after);
       }
     }
   }
 
   std::string path(const char* name) const { return dir / name; }
+
+  // The files in the test's folder with their bytes.
+  using Contents = std::map<std::string, Bytes>;
+  Contents contents() const {
+    Contents files;
+    for (const std::string& name : folder()) {
+      files[name] = readFile(dir / name);
+    }
+    return files;
+  }
+  static std::set<std::string> namesOf(const Contents& files) {
+    std::set<std::string> names;
+    for (const auto& file : files) {
+      names.insert(file.first);
+    }
+    return names;
+  }
+  // Names, sizes and the records as listed: enough to tell a command's
+  // states apart in a message.
+  static std::string describe(const Contents& files) {
+    std::ostringstream text;
+    for (const auto& [name, bytes] : files) {
+      text << "[" << name << ": " << bytes.size() << " bytes";
+      std::uint64_t k = 0;
+      for (const auto& record : test::recordsOf(bytes)) {
+        ++k;
+        text << (k == 1 ? ": " : ", ") << radkaVypisu(k, Tzaznam::zBajtu(record));
+      }
+      text << "]";
+    }
+    return text.str();
+  }
 
   // The names in the test's folder.
   std::set<std::string> folder() const {
