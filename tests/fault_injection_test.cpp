@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -43,12 +44,23 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
   void atEveryFailurePoint(const std::function<void()>& prepare,
                            const std::function<void()>& command,
                            const std::function<void(const std::string& operation)>& checkFailure) {
+    // A case of a table stops at its own first failure, not at an earlier
+    // case's.
+    const auto failures = [] {
+      return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    const int failuresBefore = failures();
     for (const Fault fault : {Fault::whole, Fault::shortWrite}) {
       SCOPED_TRACE(fault == Fault::whole ? "whole failures" : "short writes");
       Contents before;
-      // what a power cut left after each failure, judged once the completed
-      // command shows the state after it
-      std::vector<std::pair<std::string, Contents>> cuts;
+      // After each failure: the names in the folder, and what a power cut
+      // then left; judged once the completed command shows its state.
+      struct Failed {
+        std::string point;
+        std::set<std::string> names;
+        Contents cut;
+      };
+      std::vector<Failed> failed;
       for (int n = 1;; ++n) {
         faulty.failAt(0);
         s = Tseznam(faulty, GetParam().pamet);
@@ -72,25 +84,42 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
         const std::string point =
             "failure at operation " + std::to_string(n) + ", " + *faulty.failed();
         SCOPED_TRACE(point);
-        EXPECT_EQ(folder(), namesOf(before)) << "a file was left behind";
         checkFailure(*faulty.failed());
+        const std::set<std::string> names = folder();
         faulty.powerCut();
-        cuts.emplace_back(point, contents());
-        if (::testing::Test::HasFailure()) {
+        failed.push_back({point, names, contents()});
+        if (failures() > failuresBefore) {
           return;
         }
       }
       // Every change is on the disk when the command ends.
       const Contents after = contents();
       faulty.powerCut();
-      const Contents kept = contents();
-      EXPECT_TRUE(kept == after) << "a power cut after the completed command left "
-                                 << describe(kept) << " instead of " << describe(after);
-      for (const auto& [point, cut] : cuts) {
-        EXPECT_TRUE(cut == before || cut == after)
-            << "a power cut after the " << point << " left " << describe(cut)
+      if (const Contents kept = contents(); kept != after) {
+        ADD_FAILURE() << "a power cut after the completed command left " << describe(kept)
+                      << " instead of " << describe(after);
+        // The caller's checks of the completed command judge the command,
+        // not the power cut.
+        for (const std::string& name : folder()) {
+          std::filesystem::remove(dir / name);
+        }
+        for (const auto& [name, bytes] : after) {
+          writeFile(dir / name, bytes);
+        }
+      }
+      for (const auto& f : failed) {
+        SCOPED_TRACE(f.point);
+        for (const std::string& name : f.names) {
+          EXPECT_TRUE(before.contains(name) || after.contains(name))
+              << "a file was left behind: " << name;
+        }
+        EXPECT_TRUE(f.cut == before || f.cut == after)
+            << "a power cut after the failure left " << describe(f.cut)
             << ", neither the folder before the command, " << describe(before) << ", nor after it, "
             << describe(after);
+      }
+      if (failures() > failuresBefore) {
+        return;
       }
     }
   }
@@ -105,13 +134,6 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
       files[name] = readFile(dir / name);
     }
     return files;
-  }
-  static std::set<std::string> namesOf(const Contents& files) {
-    std::set<std::string> names;
-    for (const auto& file : files) {
-      names.insert(file.first);
-    }
-    return names;
   }
   // Names, sizes and the records as listed: enough to tell a command's
   // states apart in a message.
@@ -177,22 +199,36 @@ TEST_P(FaultInjection, Radky) {
   EXPECT_EQ(lines, all);
 }
 
+// "Nový" empties novy.dat, or makes it, whose name a power cut then loses
+// until its folder is flushed.
 TEST_P(FaultInjection, Zalozit) {
-  atEveryFailurePoint(
-      [&] {
-        writeFile(path("z.dat"), kFour);
-        writeFile(path("novy.dat"), kFour);
-        s.Otevrit(path("z.dat"));
-        s.Pridat("X", "Y");
-      },
-      [&] { s.Zalozit(); },
-      [&](const std::string& op) {
-        EXPECT_EQ(s.soubor(), "novy.dat");
-        EXPECT_TRUE(s.zmeneno());
-        EXPECT_EQ(readFile(path("novy.dat")), op == "create" ? kFour : Bytes{});
-      });
-  EXPECT_FALSE(s.zmeneno());
-  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  for (const std::optional<Bytes>& old : {std::optional<Bytes>(kFour), std::optional<Bytes>()}) {
+    SCOPED_TRACE(old ? "novy.dat emptied" : "novy.dat made");
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), kFour);
+          std::filesystem::remove(path("novy.dat"));
+          if (old) {
+            writeFile(path("novy.dat"), *old);
+          }
+          s.Otevrit(path("z.dat"));
+          s.Pridat("X", "Y");
+        },
+        [&] { s.Zalozit(); },
+        [&](const std::string& op) {
+          EXPECT_EQ(s.soubor(), "novy.dat");
+          EXPECT_TRUE(s.zmeneno());
+          if (op != "create") {
+            EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+          } else if (old) {
+            EXPECT_EQ(readFile(path("novy.dat")), *old);
+          } else {
+            EXPECT_FALSE(test::exists(path("novy.dat")));
+          }
+        });
+    EXPECT_FALSE(s.zmeneno());
+    EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  }
 }
 
 TEST_P(FaultInjection, UlozitJako) {
