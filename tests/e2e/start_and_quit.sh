@@ -109,8 +109,13 @@ wm_ready() {
 if command -v openbox >/dev/null; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  # openbox manages windows once it names the current desktop
-  until_within 10 wm_ready || fail "openbox did not start"
+  # openbox manages windows once it names the current desktop; on a busy
+  # machine its start may take seconds
+  if ! until_within 30 wm_ready; then
+    kill -0 "$wm_pid" 2>/dev/null && echo "openbox runs, but names no desktop"
+    cat "$work/openbox.log"
+    fail "openbox did not start"
+  fi
   echo "window manager: openbox"
 fi
 
