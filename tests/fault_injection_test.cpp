@@ -283,13 +283,17 @@ TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    atEveryFailurePoint([&] { writeFile(path("z.dat"), c.before), s.Otevrit(path("z.dat")); },
-                        [&] { c.command(s); },
-                        [&](const std::string& op) {
-                          const bool written = op == "sync" || op == "close";
-                          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : c.before);
-                          EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
-                        });
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), c.before);
+          s.Otevrit(path("z.dat"));
+        },
+        [&] { c.command(s); },
+        [&](const std::string& op) {
+          const bool written = op == "sync" || op == "close";
+          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : c.before);
+          EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
+        });
     EXPECT_EQ(readFile(path("z.dat")), c.after);
     EXPECT_TRUE(s.zmeneno());
   }
@@ -309,11 +313,15 @@ TEST_P(FaultInjection, Odebrat) {
        {std::pair{2, bytesOf({kA, kC, kD})},  // through a new file
         std::pair{1, bytesOf({kB, kC, kD})}, std::pair{4, bytesOf({kA, kB, kC})}}) {  // a plain cut
     SCOPED_TRACE("competitor " + std::to_string(k));
-    atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                        [&] { s.Odebrat(k); },
-                        [&](const std::string&) {
-                          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
-                        });
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), before);
+          s.Otevrit(path("z.dat"));
+        },
+        [&] { s.Odebrat(k); },
+        [&](const std::string&) {
+          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+        });
     EXPECT_EQ(readFile(path("z.dat")), after);
     EXPECT_TRUE(s.zmeneno());
   }
@@ -333,11 +341,15 @@ TEST_P(FaultInjection, Seradit) {
   std::stable_sort(records.begin(), records.end(),
                    [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
   const Bytes after = bytesOf(records) + stray;
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                      [&] { s.Seradit(); },
-                      [&](const std::string&) {
-                        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
-                      });
+  atEveryFailurePoint(
+      [&] {
+        writeFile(path("z.dat"), before);
+        s.Otevrit(path("z.dat"));
+      },
+      [&] { s.Seradit(); },
+      [&](const std::string&) {
+        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+      });
   EXPECT_EQ(readFile(path("z.dat")), after);
 }
 
