@@ -42,7 +42,6 @@ class FaultyFileSystem final : public FileSystem {
   void failAt(int n, Fault fault = Fault::whole);
   // The operation that failed ("open", "write", "rename", ...), if one did.
   const std::optional<std::string>& failed() const { return failed_; }
-  int operations() const { return operations_; }
   int openFiles() const { return openFiles_; }
   // Runs before every operation with its name: what another program, or the
   // user, does at that moment.
