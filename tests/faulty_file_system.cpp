@@ -274,8 +274,7 @@ void FaultyFileSystem::powerCut() {
 std::unique_ptr<RecordFile> FaultyFileSystem::open(const std::string& name, Pristup pristup) {
   step("open", name);
   auto inner = inner_.open(name, pristup);
-  // only an existing file opens; what it holds now counts as flushed
-  auto inode = inodeAt(name);
+  auto inode = inodeAt(name);  // an existing file: open never makes one
   return std::make_unique<FaultyFile>(*this, name, std::move(inner), nullptr, inode,
                                       inode ? whereIs(name) : Path{}, false);
 }

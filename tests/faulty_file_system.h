@@ -76,8 +76,9 @@ class FaultyFileSystem final : public FileSystem {
   std::optional<std::size_t> writeStep(const std::string& name, std::uint64_t offset,
                                        std::size_t size);
 
-  // The file a name reaches now, taking the name's present file as flushed
-  // when it is new to us; nothing for a name that reaches no plain file.
+  // The file a name reaches now. A name new to us: its present file counts
+  // as flushed; where it reaches nothing, create is about to make a new,
+  // empty file there whose name is not flushed yet. Nothing for a device.
   std::shared_ptr<Inode> inodeAt(const std::string& name);
   // Flushes the names of a folder: each holds its present file after a cut.
   void syncFolder(const Path& folder);
