@@ -2,14 +2,19 @@
 // 2nd, and so on until it completes, once with operations failing whole and
 // once with writes landing in part; after each run the file, the folder, the
 // race list's state and what the caller was told are checked against what a
-// failure at that point may leave.
+// failure at that point may leave. Then the power goes off: what was not
+// flushed is lost, and the folder must hold exactly what it held before the
+// command or what the completed command leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -39,13 +44,29 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
   void atEveryFailurePoint(const std::function<void()>& prepare,
                            const std::function<void()>& command,
                            const std::function<void(const std::string& operation)>& checkFailure) {
+    // A case of a table stops at its own first failure, not at an earlier
+    // case's.
+    const auto failures = [] {
+      return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    };
+    const int failuresBefore = failures();
     for (const Fault fault : {Fault::whole, Fault::shortWrite}) {
       SCOPED_TRACE(fault == Fault::whole ? "whole failures" : "short writes");
+      Contents before;
+      // After each failure: the names in the folder, and what a power cut
+      // then left; judged once the completed command shows its state.
+      struct Failed {
+        std::string point;
+        std::set<std::string> names;
+        Contents cut;
+      };
+      std::vector<Failed> failed;
       for (int n = 1;; ++n) {
         faulty.failAt(0);
         s = Tseznam(faulty, GetParam().pamet);
         prepare();
-        const std::set<std::string> before = folder();
+        faulty.assumeFlushed();
+        before = contents();
         faulty.failAt(n, fault);
         bool threw = false;
         try {
@@ -60,23 +81,75 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
           EXPECT_GT(n, 1);
           break;
         }
-        SCOPED_TRACE("failure at operation " + std::to_string(n) + ", " + *faulty.failed());
-        std::set<std::string> after = folder();
-        std::set<std::string> expected = before;
-        for (const auto& name : mayChange) {
-          after.erase(name);
-          expected.erase(name);
-        }
-        EXPECT_EQ(after, expected) << "a file was left behind";
+        const std::string point =
+            "failure at operation " + std::to_string(n) + ", " + *faulty.failed();
+        SCOPED_TRACE(point);
         checkFailure(*faulty.failed());
-        if (::testing::Test::HasFailure()) {
+        const std::set<std::string> names = folder();
+        faulty.powerCut();
+        failed.push_back({point, names, contents()});
+        if (failures() > failuresBefore) {
           return;
         }
+      }
+      // Every change is on the disk when the command ends.
+      const Contents after = contents();
+      faulty.powerCut();
+      if (const Contents kept = contents(); kept != after) {
+        ADD_FAILURE() << "a power cut after the completed command left " << describe(kept)
+                      << " instead of " << describe(after);
+        // The caller's checks of the completed command judge the command,
+        // not the power cut.
+        for (const std::string& name : folder()) {
+          std::filesystem::remove(dir / name);
+        }
+        for (const auto& [name, bytes] : after) {
+          writeFile(dir / name, bytes);
+        }
+      }
+      for (const auto& f : failed) {
+        SCOPED_TRACE(f.point);
+        for (const std::string& name : f.names) {
+          EXPECT_TRUE(before.contains(name) || after.contains(name))
+              << "a file was left behind: " << name;
+        }
+        EXPECT_TRUE(f.cut == before || f.cut == after)
+            << "a power cut after the failure left " << describe(f.cut)
+            << ", neither the folder before the command, " << describe(before) << ", nor after it, "
+            << describe(after);
+      }
+      if (failures() > failuresBefore) {
+        return;
       }
     }
   }
 
   std::string path(const char* name) const { return dir / name; }
+
+  // The files in the test's folder with their bytes.
+  using Contents = std::map<std::string, Bytes>;
+  Contents contents() const {
+    Contents files;
+    for (const std::string& name : folder()) {
+      files[name] = readFile(dir / name);
+    }
+    return files;
+  }
+  // Names, sizes and the records as listed: enough to tell a command's
+  // states apart in a message.
+  static std::string describe(const Contents& files) {
+    std::ostringstream text;
+    for (const auto& [name, bytes] : files) {
+      text << "[" << name << ": " << bytes.size() << " bytes";
+      std::uint64_t k = 0;
+      for (const auto& record : test::recordsOf(bytes)) {
+        ++k;
+        text << (k == 1 ? ": " : ", ") << radkaVypisu(k, Tzaznam::zBajtu(record));
+      }
+      text << "]";
+    }
+    return text.str();
+  }
 
   // The names in the test's folder.
   std::set<std::string> folder() const {
@@ -89,9 +162,6 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
 
   test::TempDir dir;
   test::CurrentDir here{dir.path()};
-  // Names that a failing command may have made or moved away on purpose;
-  // the test checks them itself.
-  std::set<std::string> mayChange;
   test::FaultyFileSystem faulty;
   Tseznam s{faulty};
 };
@@ -129,22 +199,36 @@ TEST_P(FaultInjection, Radky) {
   EXPECT_EQ(lines, all);
 }
 
+// "Nový" empties novy.dat, or makes it, whose name a power cut then loses
+// until its folder is flushed.
 TEST_P(FaultInjection, Zalozit) {
-  atEveryFailurePoint(
-      [&] {
-        writeFile(path("z.dat"), kFour);
-        writeFile(path("novy.dat"), kFour);
-        s.Otevrit(path("z.dat"));
-        s.Pridat("X", "Y");
-      },
-      [&] { s.Zalozit(); },
-      [&](const std::string& op) {
-        EXPECT_EQ(s.soubor(), "novy.dat");
-        EXPECT_TRUE(s.zmeneno());
-        EXPECT_EQ(readFile(path("novy.dat")), op == "create" ? kFour : Bytes{});
-      });
-  EXPECT_FALSE(s.zmeneno());
-  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  for (const std::optional<Bytes>& old : {std::optional<Bytes>(kFour), std::optional<Bytes>()}) {
+    SCOPED_TRACE(old ? "novy.dat emptied" : "novy.dat made");
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), kFour);
+          std::filesystem::remove(path("novy.dat"));
+          if (old) {
+            writeFile(path("novy.dat"), *old);
+          }
+          s.Otevrit(path("z.dat"));
+          s.Pridat("X", "Y");
+        },
+        [&] { s.Zalozit(); },
+        [&](const std::string& op) {
+          EXPECT_EQ(s.soubor(), "novy.dat");
+          EXPECT_TRUE(s.zmeneno());
+          if (op != "create") {
+            EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+          } else if (old) {
+            EXPECT_EQ(readFile(path("novy.dat")), *old);
+          } else {
+            EXPECT_FALSE(test::exists(path("novy.dat")));
+          }
+        });
+    EXPECT_FALSE(s.zmeneno());
+    EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  }
 }
 
 // The copy is written beside the chosen file and renamed into place: the
@@ -165,23 +249,22 @@ TEST_P(FaultInjection, UlozitJako) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    test::TempDir trash;
     bool offered = false;
     const Uvolnit uvolnit = [&](const std::string& jmeno, std::uint64_t zavodniku) {
       EXPECT_EQ(jmeno, path("kopie.dat"));
       EXPECT_EQ(zavodniku, 1u);
       offered = true;
       if (c.uvolneni == Uvolneni::presunut) {
-        std::filesystem::rename(jmeno, path("kos/kopie.dat"));
+        std::filesystem::rename(jmeno, trash / "kopie.dat");
       }
       return c.uvolneni;
     };
-    mayChange = {"kopie.dat"};
     const Bytes oldCopy = c.chosenExists ? old : Bytes{};
     atEveryFailurePoint(
         [&] {
           writeFile(path("z.dat"), kFour);
-          std::filesystem::remove_all(path("kos"));
-          std::filesystem::create_directory(path("kos"));
+          std::filesystem::remove(trash / "kopie.dat");
           std::filesystem::remove(path("kopie.dat"));
           if (c.chosenExists) {
             writeFile(path("kopie.dat"), old);
@@ -206,18 +289,19 @@ TEST_P(FaultInjection, UlozitJako) {
               EXPECT_EQ(copy, source);
             }
           }
-          if (offered && c.uvolneni == Uvolneni::presunut) {
-            EXPECT_EQ(readFile(path("kos/kopie.dat")), old);
+          if (offered && c.uvolneni == Uvolneni::presunut && !test::exists(path("kopie.dat"))) {
+            // the window puts a file it trashed back when the command fails
+            EXPECT_EQ(readFile(trash / "kopie.dat"), old);
+            std::filesystem::rename(trash / "kopie.dat", path("kopie.dat"));
           }
         });
     EXPECT_EQ(s.soubor(), path("kopie.dat"));
     EXPECT_EQ(readFile(path("kopie.dat")), source);
     EXPECT_EQ(offered, c.chosenExists);
     if (c.uvolneni == Uvolneni::presunut) {
-      EXPECT_EQ(readFile(path("kos/kopie.dat")), old);
+      EXPECT_EQ(readFile(trash / "kopie.dat"), old);
     }
   }
-  mayChange = {};
 }
 
 // The edits of one record: a failure leaves the file as it was, a write that
@@ -245,13 +329,17 @@ TEST_P(FaultInjection, EditsOfOneRecordAreAllOrNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    atEveryFailurePoint([&] { writeFile(path("z.dat"), c.before), s.Otevrit(path("z.dat")); },
-                        [&] { c.command(s); },
-                        [&](const std::string& op) {
-                          const bool written = op == "sync" || op == "close";
-                          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : c.before);
-                          EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
-                        });
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), c.before);
+          s.Otevrit(path("z.dat"));
+        },
+        [&] { c.command(s); },
+        [&](const std::string& op) {
+          const bool written = op == "sync" || op == "close";
+          EXPECT_EQ(readFile(path("z.dat")), written ? c.after : c.before);
+          EXPECT_EQ(s.zmeneno(), op == "close" && c.zmenenoWhenClosingFails);
+        });
     EXPECT_EQ(readFile(path("z.dat")), c.after);
     EXPECT_TRUE(s.zmeneno());
   }
@@ -271,11 +359,15 @@ TEST_P(FaultInjection, Odebrat) {
        {std::pair{2, bytesOf({kA, kC, kD})},  // through a new file
         std::pair{1, bytesOf({kB, kC, kD})}, std::pair{4, bytesOf({kA, kB, kC})}}) {  // a plain cut
     SCOPED_TRACE("competitor " + std::to_string(k));
-    atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                        [&] { s.Odebrat(k); },
-                        [&](const std::string&) {
-                          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
-                        });
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), before);
+          s.Otevrit(path("z.dat"));
+        },
+        [&] { s.Odebrat(k); },
+        [&](const std::string&) {
+          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+        });
     EXPECT_EQ(readFile(path("z.dat")), after);
     EXPECT_TRUE(s.zmeneno());
   }
@@ -295,11 +387,15 @@ TEST_P(FaultInjection, Seradit) {
   std::stable_sort(records.begin(), records.end(),
                    [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
   const Bytes after = bytesOf(records) + stray;
-  atEveryFailurePoint([&] { writeFile(path("z.dat"), before), s.Otevrit(path("z.dat")); },
-                      [&] { s.Seradit(); },
-                      [&](const std::string&) {
-                        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
-                      });
+  atEveryFailurePoint(
+      [&] {
+        writeFile(path("z.dat"), before);
+        s.Otevrit(path("z.dat"));
+      },
+      [&] { s.Seradit(); },
+      [&](const std::string&) {
+        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+      });
   EXPECT_EQ(readFile(path("z.dat")), after);
 }
 

@@ -38,10 +38,22 @@ TEST_F(HostileFiles, APipeIsRefusedAndNothingIsWrittenIntoIt) {
   ASSERT_GE(reader, 0);
   test::writeFile(dir / "z.dat", bytesOf({zaznam("Jan", "Novák", 1)}));
   const std::function<void()> commands[] = {
-      [&] { s.Otevrit(fifo), s.Radky([](auto) {}, [](auto&) {}); },
-      [&] { s.Otevrit(fifo), s.Pridat("Jan", "Novák"); },
-      [&] { s.Otevrit(fifo), s.Seradit(); },
-      [&] { s.Otevrit(dir / "z.dat"), s.UlozitJako(fifo); },
+      [&] {
+        s.Otevrit(fifo);
+        s.Radky([](auto) {}, [](auto&) {});
+      },
+      [&] {
+        s.Otevrit(fifo);
+        s.Pridat("Jan", "Novák");
+      },
+      [&] {
+        s.Otevrit(fifo);
+        s.Seradit();
+      },
+      [&] {
+        s.Otevrit(dir / "z.dat");
+        s.UlozitJako(fifo);
+      },
   };
   for (const auto& command : commands) {
     try {

@@ -164,10 +164,6 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
   konec.endEditBlock();
 }
 
-void Tjmena::pridejRadky(const QStringList& radky) {
-  Pridavani(*this).pridej(radky);
-}
-
 bool Tjmena::vytiskni(QPrinter& printer) {
   return tiskniText(*ui_->RichEdit1->document(), printer, cestaZeSeznamu(seznam_.soubor()));
 }

@@ -56,9 +56,6 @@ class Tjmena : public QWidget {
     std::unique_ptr<QTextDocument> zastupce_;  // what the edit shows meanwhile
   };
 
-  // Appends the lines as one Pridavani.
-  void pridejRadky(const QStringList& radky);
-
   QTextEdit* text() const;
 
   // Prints the whole text on the printer as it is set up, titled with the

@@ -38,10 +38,84 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"  # Qt's and openbox's settings stay out of the user's
+fail() {
+  echo "$1"
+  "$screenshot" "${picture%.png}-failure.png" || true
+  exit 1
+}
+
+# Repeats a condition ($2...) every 0.1 s until it holds or $1 seconds pass.
+until_within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Prints the ids of the visible windows whose title matches $1; fails when
+# there are none. A window that closes while xdotool walks the window tree
+# kills it with an X error (BadWindow); the search is then made again.
+search() {
+  local ids
+  for _ in $(seq 20); do
+    if ids=$(xdotool search --onlyvisible --name "$1" 2>"$work/search.err"); then
+      printf '%s\n' "$ids"
+      return 0
+    fi
+    grep -q 'X Error' "$work/search.err" || return 1
+  done
+  cat "$work/search.err" >&2
+  return 2
+}
+
+# Waits up to $2 seconds (10) for a visible window whose title matches $1
+# and prints its id.
+window() {
+  local ids deadline=$((SECONDS + ${2:-10}))
+  until ids=$(search "$1"); do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+  head -n1 <<<"$ids"
+}
+
+# Whether no visible window's title matches $1; a search that kept failing
+# does not say so.
+no_window_now() {
+  local r=0
+  search "$1" >/dev/null || r=$?
+  [ "$r" -eq 1 ]
+}
+
+# Waits up to 10 seconds until no visible window's title matches $1.
+no_window() {
+  until_within 10 no_window_now "$1"
+}
+
+size_of() {
+  stat -c %s "$1" 2>/dev/null || echo none
+}
+
+size_is() {
+  [ "$(size_of "$1")" = "$2" ]
+}
+
+wm_ready() {
+  xdotool get_desktop >/dev/null 2>&1
+}
+
 if command -v openbox >/dev/null; then
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  sleep 0.5
+  # openbox manages windows once it names the current desktop; on a busy
+  # machine its start may take seconds
+  if ! until_within 30 wm_ready; then
+    kill -0 "$wm_pid" 2>/dev/null && echo "openbox runs, but names no desktop"
+    cat "$work/openbox.log"
+    fail "openbox did not start"
+  fi
   echo "window manager: openbox"
 fi
 
@@ -49,38 +123,27 @@ fi
 (cd "$work" && exec "$program") &
 app_pid=$!
 
-# Waits for a visible window whose title matches $1 and prints its id.
-window() {
-  timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1
-}
-fail() {
-  echo "$1"
-  "$screenshot" "${picture%.png}-failure.png" || true
-  exit 1
-}
-
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorvely$' | head -n1) || fail "the main window did not appear"
+main=$(window '^Zorvely$' 20) || fail "the main window did not appear"
 sleep 0.5  # let it paint before the picture is taken
 "$screenshot" "$picture"
 echo "screenshot: $picture"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+s Return  # "Nový", the first item of "Soubor"
-sleep 0.3
+until_within 10 size_is "$work/novy.dat" 0 || fail "Nový did not make novy.dat"
 # The first name's field has the focus; no field is cleared after a command.
 xdotool type --delay 20 'Jan'
 xdotool key Tab
 xdotool type --delay 20 'Novak'
 xdotool key Return
-sleep 0.3
+until_within 10 size_is "$work/novy.dat" 48 || fail "Enter in the surname did not enter a competitor"
 xdotool key shift+Tab ctrl+a
 xdotool type --delay 20 'Bartolomej-Kristian'
 xdotool key Tab ctrl+a
 xdotool type --delay 20 'Stastnohorsky-Vondra'
 xdotool key KP_Enter
-sleep 0.5
-size=$(stat -c %s "$work/novy.dat" 2>/dev/null || echo none)
-[ "$size" = 96 ] || fail "Enter in the fields did not enter two competitors (novy.dat: $size bytes)"
+until_within 10 size_is "$work/novy.dat" 96 ||
+  fail "Enter in the fields did not enter two competitors (novy.dat: $(size_of "$work/novy.dat") bytes)"
 
 xdotool key alt+s Down Down Down Return  # "Tisk"
 tisk=$(window '^Tisk$') || fail "the preview did not appear"
@@ -89,25 +152,23 @@ sleep 0.5
 echo "screenshot: $preview"
 xdotool windowfocus --sync "$tisk"
 xdotool key Tab Tab Return  # from the text to "Tisk", to "Zpět", and Enter
-sleep 0.5
-if xdotool search --onlyvisible --name '^Tisk$' >/dev/null; then
-  fail "Tab, Tab and Enter did not leave the preview"
-fi
+no_window '^Tisk$' || fail "Tab, Tab and Enter did not leave the preview"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+s Down Return  # "Otevřít"
 question=$(window '^Potvrzení$') || fail "the save prompt did not appear"
 xdotool windowfocus --sync "$question"
 xdotool key n  # "Ne"
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Otev' | head -n1) || fail "the open dialog did not appear"
+dialog=$(window 'Otev') || fail "the open dialog did not appear"
 xdotool windowfocus --sync "$dialog"
 sleep 1  # the dialog reads its folder
 xdotool type --delay 100 'novy.dat'
 sleep 1  # the completion list shows novy.dat under the typed name
 "$screenshot" "$work/completion.png"
 xdotool key Return
-sleep 0.5
-if xdotool search --onlyvisible --name '^zorvely$' >/dev/null; then
+no_window 'Otev' || fail "the open dialog did not close"
+sleep 0.5  # a failure to open would show its message box
+if search '^zorvely$' >/dev/null; then
   cp "$work/completion.png" "${picture%.png}-completion.png"
   fail "the open dialog did not open novy.dat"
 fi
