@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string a = input.ConsumeRandomLengthString(40);
     const std::string b = input.ConsumeRandomLengthString(40);
     const bool wasChanged = s.zmeneno();
-    // A name length above 20: deletion and ranking refuse the file unchanged.
+    // A name length above 20: every command that writes refuses the file
+    // unchanged, but for the correction of a damaged record.
     std::size_t damaged = 0;
     for (std::size_t i = n; i-- > 0;) {
       if (before[i * kDelkaZaznamu] > 20 || before[i * kDelkaZaznamu + 21] > 20)
@@ -135,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {  // append
-        check(s.Pridat(a, b) == (Vysledek{Zprava::zadna, true}));
+        Vysledek result;
+        if (refused([&] { result = s.Pridat(a, b); }))
+          break;
+        check(result == (Vysledek{Zprava::zadna, true}));
         const Bytes after = readAll(name);
         check(after.size() == (n + 1) * kDelkaZaznamu);
         check(slice(after, 0, n * kDelkaZaznamu) == slice(before, 0, n * kDelkaZaznamu));
@@ -145,7 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 2: {  // correction
-        const Vysledek result = s.Prejmenovat(k, a, b);
+        const bool repair =
+            valid && (before[p * kDelkaZaznamu] > 20 || before[p * kDelkaZaznamu + 21] > 20);
+        Vysledek result;
+        if (refused([&] { result = s.Prejmenovat(k, a, b); }, valid && !repair))
+          break;
         const Bytes after = readAll(name);
         check(after.size() == before.size());
         if (!valid) {
@@ -187,19 +195,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const zorvely::ChybaPrevodu&) {
         }
         Bytes expected = before;
-        try {
-          const Vysledek result = s.Bodovat(k, a);
-          check(valid == (result == Vysledek{Zprava::zadna, true}));
-          if (valid) {
-            check(value.has_value());
-            const auto bits = static_cast<std::uint32_t>(*value);
-            for (int i = 0; i < 4; ++i) {
-              expected[p * kDelkaZaznamu + 44 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-            }
-          }
-        } catch (const zorvely::ChybaPrevodu&) {
-          check(valid && !value && s.zmeneno() == wasChanged);
-        }
+        if (refused(
+                [&] {
+                  try {
+                    const Vysledek result = s.Bodovat(k, a);
+                    check(valid == (result == Vysledek{Zprava::zadna, true}));
+                    if (valid) {
+                      check(value.has_value());
+                      const auto bits = static_cast<std::uint32_t>(*value);
+                      for (int i = 0; i < 4; ++i) {
+                        expected[p * kDelkaZaznamu + 44 + i] =
+                            static_cast<std::uint8_t>(bits >> (8 * i));
+                      }
+                    }
+                  } catch (const zorvely::ChybaPrevodu&) {
+                    check(valid && !value && s.zmeneno() == wasChanged);
+                  }
+                },
+                valid))
+          break;
         check(readAll(name) == expected);
         break;
       }
