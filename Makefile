@@ -8,8 +8,10 @@ FUZZ_DIR := $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 30
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-# Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
-BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+# Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n;
+# rsvg-convert (librsvg2-bin) draws the icon's PNG sizes.
+BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
+  librsvg2-bin
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
