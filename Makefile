@@ -12,6 +12,9 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 # rsvg-convert (librsvg2-bin) draws the icon's PNG sizes.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
   librsvg2-bin
+# The Debian package: CPack finds the program's libraries with file and
+# dpkg-shlibdeps.
+DEB_PACKAGES := dpkg-dev file
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
@@ -20,12 +23,15 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n f
 TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool openbox fonts-wine poppler-utils \
   clang libclang-rt-14-dev
 
-.PHONY: all build run test deps test-deps clean format
+.PHONY: all build run deb test deps deb-deps test-deps clean format
 
 all: build
 
 deps:
 	@scripts/ensure-packages $(BUILD_PACKAGES)
+
+deb-deps:
+	@scripts/ensure-packages $(BUILD_PACKAGES) $(DEB_PACKAGES)
 
 test-deps:
 	@scripts/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
@@ -38,6 +44,10 @@ build: deps
 
 run: build
 	./$(BUILD_DIR)/zorvely
+
+# build/zorvely_<version>_<arch>.deb
+deb: deb-deps build
+	cmake --build $(BUILD_DIR) --target package
 
 test: test-deps
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
