@@ -20,8 +20,10 @@ DEB_PACKAGES := dpkg-dev file
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
 # tests read their PDF files with poppler's tools; the fuzz targets are built
 # with clang's libFuzzer; benchmarks use Google Benchmark.
+# The package's test checks it with lintian, appstreamcli (appstream) and
+# desktop-file-validate (desktop-file-utils).
 TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool openbox fonts-wine poppler-utils \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev $(DEB_PACKAGES) lintian appstream desktop-file-utils
 
 .PHONY: all build run deb test deps deb-deps test-deps clean format
 
