@@ -2,9 +2,10 @@
 # Checks the Debian package as Debian's tools and an organiser's desktop see
 # it: lintian (no errors; each warning named in the README), the desktop entry
 # and the AppStream metadata validated, the exact file list, the dependencies
-# against the libraries the packaged program links, and the packaged program,
-# unpacked with dpkg-deb -x, started on the offscreen platform (it must run
-# silently) and driven in Xvfb by the end-to-end script.
+# against the libraries the packaged program links and as apt resolves them
+# (simulated), and the packaged program, unpacked with dpkg-deb -x, started on
+# the offscreen platform (it must run silently) and driven in Xvfb by the
+# end-to-end script.
 # Usage: check_package.sh PACKAGE.deb VERSION README.md START_AND_QUIT SCREENSHOT_TOOL PICTURE.png
 set -euo pipefail
 deb=$1 version=$2 readme=$3 start_and_quit=$4 screenshot=$5 picture=$6
@@ -108,6 +109,10 @@ for library in $libraries; do
     fail "$library comes from $owner, which is not a dependency with a least version"
   fi
 done
+
+# apt must find every dependency as `apt install ./zorvely_*.deb` would.
+case $deb in */*) local_deb=$deb ;; *) local_deb=./$deb ;; esac
+apt-get install --simulate "$local_deb" >"$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
 
 echo "--- the unpacked program on the offscreen platform"
 mkdir -m 700 "$work/run" "$work/home" "$work/runtime"
