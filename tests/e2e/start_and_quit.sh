@@ -49,9 +49,21 @@ fi
 (cd "$work" && exec "$program") &
 app_pid=$!
 
-# Waits for a visible window whose title matches $1 and prints its id.
+# Waits up to $2 seconds (10 unless given) for a visible window whose title
+# matches $1 and prints its id. It polls rather than using --sync: a search
+# dies of an X error (BadWindow) when a window vanishes while it walks the
+# windows, as happens while a dialog opens.
 window() {
-  timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n1
+  local id
+  for _ in $(seq $((${2:-10} * 5))); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) || true
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
 }
 fail() {
   echo "$1"
@@ -59,7 +71,7 @@ fail() {
   exit 1
 }
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorvely$' | head -n1) || fail "the main window did not appear"
+main=$(window '^Zorvely$' 20) || fail "the main window did not appear"
 sleep 0.5  # let it paint before the picture is taken
 "$screenshot" "$picture"
 echo "screenshot: $picture"
@@ -99,7 +111,7 @@ xdotool key alt+s Down Return  # "Otevřít"
 question=$(window '^Potvrzení$') || fail "the save prompt did not appear"
 xdotool windowfocus --sync "$question"
 xdotool key n  # "Ne"
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Otev' | head -n1) || fail "the open dialog did not appear"
+dialog=$(window 'Otev') || fail "the open dialog did not appear"
 xdotool windowfocus --sync "$dialog"
 sleep 1  # the dialog reads its folder
 xdotool type --delay 100 'novy.dat'
