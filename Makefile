@@ -8,23 +8,33 @@ FUZZ_DIR := $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 30
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-# Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n.
+# Qt's Czech texts (box buttons, file dialogs) come from qt6-translations-l10n;
+# rsvg-convert (librsvg2-bin) draws the icon's PNG sizes; a replaced race file
+# keeps its ACL and extended attributes through libacl and libattr.
 BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-dejavu-core \
-  libacl1-dev libattr1-dev
+  librsvg2-bin libacl1-dev libattr1-dev
+# The Debian package: CPack finds the program's libraries with file and
+# dpkg-shlibdeps.
+DEB_PACKAGES := dpkg-dev file
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
 # tests read their PDF files with poppler's tools; the fuzz targets are built
 # with clang's libFuzzer; benchmarks use Google Benchmark.
+# The package's test checks it with lintian, appstreamcli (appstream) and
+# desktop-file-validate (desktop-file-utils).
 TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool openbox fonts-wine poppler-utils \
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev $(DEB_PACKAGES) lintian appstream desktop-file-utils
 
-.PHONY: all build run test deps test-deps clean format
+.PHONY: all build run deb test deps deb-deps test-deps clean format
 
 all: build
 
 deps:
 	@scripts/ensure-packages $(BUILD_PACKAGES)
+
+deb-deps:
+	@scripts/ensure-packages $(BUILD_PACKAGES) $(DEB_PACKAGES)
 
 test-deps:
 	@scripts/ensure-packages $(BUILD_PACKAGES) $(TEST_PACKAGES)
@@ -37,6 +47,10 @@ build: deps
 
 run: build
 	./$(BUILD_DIR)/zorvely
+
+# build/zorvely_<version>_<arch>.deb
+deb: deb-deps build
+	cmake --build $(BUILD_DIR) --target package
 
 test: test-deps
 	cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON
