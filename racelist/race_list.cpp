@@ -37,14 +37,16 @@ void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat) 
   }
 }
 
-// Replaces record p by what zmen makes of it.
+// Replaces record p by what zmen makes of it; returns the change.
 template <class Zmen>
-void upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen) {
-  Tzaznam::Bajty stary;
-  f.read(p, stary);
-  Tzaznam z = Tzaznam::zBajtu(stary);
+Zmena upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen) {
+  Zmena zmena{Zmena::Druh::oprava, p};
+  f.read(p, zmena.pred);
+  Tzaznam z = Tzaznam::zBajtu(zmena.pred);
   zmen(z);
-  zapisNeboVrat(f, p, z, [&] { f.write(p, stary); });
+  zmena.po = z.bajty();
+  zapisNeboVrat(f, p, z, [&] { f.write(p, zmena.pred); });
+  return zmena;
 }
 
 // The bytes of records i .. i + m - 1 of a batch buffer.
@@ -96,7 +98,24 @@ struct Tseznam::Otevreny {
 std::unique_ptr<RecordFile> Tseznam::otevri(Pristup pristup) {
   auto f = fs_->open(soubor_, pristup);
   bezZamku_ = !f->zamceno();
+  // Another program wrote since this list did: what it did cannot be taken
+  // back from here, nor anything before it.
+  if (pristup == Pristup::zapis && poZapisu_ && f->stav() != *poZapisu_) {
+    novaHistorie();
+  }
   return f;
+}
+
+void Tseznam::zapamatuj(Zmena zmena) {
+  poZapisu_ = fs_->stav(soubor_);
+  zmena.historie = historie_;
+  zmena_ = std::move(zmena);
+}
+
+void Tseznam::novaHistorie() {
+  ++historie_;
+  poZapisu_.reset();
+  zmena_.reset();
 }
 
 // Opens the file and takes its count before testing k, so that a missing
@@ -200,6 +219,7 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
         stary->close();
       }
       zmeneno_ = false;
+      novaHistorie();
       return true;
     }
   }
@@ -207,6 +227,7 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
   f->sync();
   f->close();
   zmeneno_ = false;
+  novaHistorie();
   return true;
 }
 
@@ -215,6 +236,7 @@ void Tseznam::Otevrit(const std::optional<std::string>& jmeno) {
     soubor_ = *jmeno;
   }
   zmeneno_ = false;
+  novaHistorie();
 }
 
 bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
@@ -222,6 +244,7 @@ bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   // same file; then its records are already where they belong.
   if (!soubor_.empty() && fs_->sameFile(soubor_, jmeno)) {
     soubor_ = jmeno;
+    novaHistorie();
     return true;
   }
   // The source first: should it be missing or held by another program, the
@@ -253,6 +276,7 @@ bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   // Only now: until the copy is whole the window goes on with the file it
   // has.
   soubor_ = jmeno;
+  novaHistorie();
   return true;
 }
 
@@ -309,6 +333,10 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
     }
   });
   f->sync();
+  Zmena zmena{Zmena::Druh::pridani, n};
+  zmena.po = z.bajty();
+  zmena.zbytek = std::move(zbytek);
+  zapamatuj(std::move(zmena));
   f->close();
   zmeneno_ = true;
   return kVypsat;
@@ -341,11 +369,12 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
       throw ChybaPoskozenehoZaznamu(soubor_, poskozeny);
     }
   }
-  upravZaznam(*v.f, v.p, [&](Tzaznam& z) {
+  Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) {
     z.jmeno.nastav(jmeno);
     z.prijmeni.nastav(prijmeni);
   });
   v.f->sync();
+  zapamatuj(std::move(zmena));
   zmeneno_ = true;
   v.f->close();
   return kVypsat;
@@ -373,6 +402,12 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
   // The other records are rewritten; a file that is not a race file is
   // left as it is.
   odmitniPoskozeny(f, v.n, soubor_);
+  Zmena zmena{Zmena::Druh::vymazani, v.p};
+  f.read(v.p, zmena.pred);
+  zmena.zbytek.resize(f.size() - v.n * kDelkaZaznamu);
+  if (!zmena.zbytek.empty()) {
+    f.read(v.n, zmena.zbytek);
+  }
   if (v.p + 1 == v.n) {
     // The last competitor goes with one cut, which the file takes whole or
     // not at all; bytes of an incomplete record behind it go too.
@@ -387,6 +422,7 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
     kopiruj(f, v.p + 1, v.n - v.p - 1, nahrada->file(), v.p);
     nahrada->commit();
   }
+  zapamatuj(std::move(zmena));
   f.close();
   zmeneno_ = true;
   return kVypsat;
@@ -409,8 +445,9 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
     return {v.odmitnuti, true};
   }
   odmitniPoskozeny(*v.f, v.n, soubor_);
-  upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
   v.f->sync();
+  zapamatuj(std::move(zmena));
   v.f->close();
   zmeneno_ = true;
   return kVypsat;
@@ -438,8 +475,13 @@ Vysledek Tseznam::Seradit() {
       nahrada->file().write(n, zbytek);
     }
     nahrada->commit();
+    // The old file stays open, without a name, for taking the ranking back.
+    Zmena zmena{Zmena::Druh::serazeni};
+    zmena.puvodni = std::move(f);
+    zapamatuj(std::move(zmena));
+  } else {
+    f->close();
   }
-  f->close();
   zmeneno_ = true;
   return kVypsat;
 }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "racelist/errors.h"
 #include "racelist/ranking.h"
+#include "racelist/record.h"
 #include "racelist/record_file.h"
 
 namespace zorvely {
@@ -45,6 +49,39 @@ enum class Uvolneni {
   prepsat,   // it may be emptied or replaced where it is
 };
 using Uvolnit = std::function<Uvolneni(const std::string& soubor, std::uint64_t zavodniku)>;
+
+// What one command changed in the race file, kept so that the change can be
+// taken back and brought back again, byte for byte.
+struct Zmena {
+  enum class Druh {
+    pridani,   // "zapsat": record p appended
+    oprava,    // "Opravit", "uložit": record p rewritten
+    vymazani,  // "Vymazat": record p taken out
+    serazeni,  // "Vyhodnocení": the records put in order
+  };
+  explicit Zmena(Druh d, std::uint64_t k = 0) : druh(d), p(k) {}
+
+  Druh druh;
+  std::uint64_t p = 0;
+  Tzaznam::Bajty pred{};  // record p before the command
+  Tzaznam::Bajty po{};    // and after it
+  // The bytes of an incomplete last record before the command: an appended
+  // record covers them, a deletion cuts them off.
+  std::vector<std::uint8_t> zbytek;
+  // Ranking: the file as it was, kept open without a name, so that the old
+  // order is on the disk rather than in memory.
+  std::shared_ptr<RecordFile> puvodni;
+  // Changes of one unbroken history of this list's own writes; another
+  // program's write starts a new one.
+  std::uint64_t historie = 0;
+};
+
+// Taking back a change refused: the file is no longer as this list left
+// it. Nothing was changed.
+class ChybaHistorie : public Chyba {
+ public:
+  explicit ChybaHistorie(const std::string& soubor);
+};
 
 // The race list: the working file and whether it changed since it was made or
 // opened. Nothing of the list is held here; every command works in the file,
@@ -127,9 +164,29 @@ class Tseznam {
   // The evaluation: most points first, equal points keeping their order.
   Vysledek Seradit();
 
+  // The change the last command made, once; nothing when it changed
+  // nothing.
+  std::optional<Zmena> VezmiZmenu() { return std::exchange(zmena_, std::nullopt); }
+
+  // Take a change back, or bring it back again. Each is a command like the
+  // others: under the exclusive lock, all or nothing, flushed. Where the file
+  // is no longer as this list left it (another program changed it since, or
+  // the change belongs to an earlier file), ChybaHistorie, and nothing
+  // changes.
+  Vysledek Vratit(const Zmena& zmena);
+  Vysledek Zopakovat(const Zmena& zmena);
+
  private:
-  // Opens the working file for a command, noting whether it is locked.
+  // Opens the working file for a command, noting whether it is locked; for
+  // writing, also whether another program wrote since this list did.
   std::unique_ptr<RecordFile> otevri(Pristup pristup);
+  // Notes the change a command has just flushed, and how it left the file.
+  void zapamatuj(Zmena zmena);
+  // A history starts again: a new, opened or copied file.
+  void novaHistorie();
+  // Opens the file for taking back or bringing back a change of this
+  // history, refusing when the file is no longer as this list left it.
+  std::unique_ptr<RecordFile> otevriHistorii(const Zmena& zmena);
   struct Otevreny;
   // Opens the working file for a command on competitor k and checks the
   // selection; see Vyber.
@@ -150,6 +207,9 @@ class Tseznam {
   bool zmeneno_ = false;
   StavSouboru vypsano_;
   bool bezZamku_ = false;
+  std::optional<Zmena> zmena_;
+  std::uint64_t historie_ = 1;
+  std::optional<StavSouboru> poZapisu_;  // the file as this list's last write left it
 };
 
 }  // namespace zorvely

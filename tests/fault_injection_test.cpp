@@ -67,6 +67,8 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
         prepare();
         faulty.assumeFlushed();
         before = contents();
+        // Openings kept on purpose (a ranking's old file, for taking it back).
+        const int kept = faulty.openFiles();
         faulty.failAt(n, fault);
         bool threw = false;
         try {
@@ -75,7 +77,7 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
           threw = true;
           EXPECT_EQ(e.cislo(), *faulty.failed() == "short write" ? ENOSPC : EIO);
         }
-        EXPECT_EQ(faulty.openFiles(), 0) << "an opening outlived the command";
+        EXPECT_EQ(faulty.openFiles(), kept) << "an opening outlived the command";
         EXPECT_EQ(threw, faulty.failed().has_value()) << "at operation " << n;
         if (!faulty.failed()) {
           EXPECT_GT(n, 1);
@@ -392,11 +394,61 @@ TEST_P(FaultInjection, Seradit) {
         writeFile(path("z.dat"), before);
         s.Otevrit(path("z.dat"));
       },
-      [&] { s.Seradit(); },
+      [&] {
+        s.Seradit();
+        // The old file, kept open for taking the ranking back, goes with
+        // the change.
+        s.VezmiZmenu();
+      },
       [&](const std::string&) {
         checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
       });
   EXPECT_EQ(readFile(path("z.dat")), after);
+}
+
+// Taking a command back, and bringing it back, is all or nothing like the
+// command itself: the file holds its state before or after, and is flushed.
+TEST_P(FaultInjection, UndoAndRedo) {
+  const Bytes stray{7, 7};
+  const std::vector<Tzaznam> records = {
+      kC, kA, kB, kD, zaznam("Ema", "", 4), zaznam("Filip", "", 12), zaznam("Gita", "", -1)};
+  const struct {
+    const char* name;
+    Bytes start;
+    std::function<void(Tseznam&)> run;
+  } cases[] = {
+      {"zapsat over stray bytes", bytesOf(records) + stray,
+       [](Tseznam& s) { s.Pridat("Eva", "Malá"); }},
+      {"uložit", bytesOf(records), [](Tseznam& s) { s.Bodovat(3, "-12"); }},
+      {"Vymazat in the middle", bytesOf(records) + stray, [](Tseznam& s) { s.Odebrat(3); }},
+      {"Vymazat the last", bytesOf(records) + stray, [](Tseznam& s) { s.Odebrat(7); }},
+      {"Vyhodnocení", bytesOf(records) + stray, [](Tseznam& s) { s.Seradit(); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool redo : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (redo ? ", brought back" : ", taken back"));
+      std::optional<Zmena> zmena;
+      Bytes commanded;
+      atEveryFailurePoint(
+          [&] {
+            writeFile(path("z.dat"), c.start);
+            s.Otevrit(path("z.dat"));
+            c.run(s);
+            commanded = readFile(path("z.dat"));
+            zmena = s.VezmiZmenu();
+            if (redo) {
+              s.Vratit(*zmena);
+            }
+          },
+          [&] { redo ? s.Zopakovat(*zmena) : s.Vratit(*zmena); },
+          [&](const std::string&) {
+            const Bytes file = readFile(path("z.dat"));
+            EXPECT_TRUE(file == c.start || file == commanded) << ::testing::PrintToString(file);
+          });
+      EXPECT_EQ(readFile(path("z.dat")), redo ? commanded : c.start);
+      zmena.reset();
+    }
+  }
 }
 
 const Sizes kSizes[] = {

@@ -1,0 +1,183 @@
+// Taking a command's change back, and bringing it back again: each the
+// inverse of the command, under the same lock and with the same care.
+#include <cerrno>
+#include <span>
+#include <vector>
+
+#include "racelist/errors.h"
+#include "racelist/race_list.h"
+#include "racelist/ranking.h"
+
+namespace zorvely {
+namespace {
+
+// Whether the file holds exactly n whole records and then `zbytek`.
+bool velikostSedi(RecordFile& f, std::uint64_t n, std::size_t zbytek) {
+  return f.size() == n * kDelkaZaznamu + zbytek;
+}
+
+// Writes bytes at record p; a write that fails part way puts the bytes that
+// were there back, so the file holds one or the other.
+void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
+            std::span<const std::uint8_t> byly) {
+  try {
+    f.write(p, bajty);
+  } catch (const ChybaSouboru&) {
+    try {
+      f.write(p, byly);
+    } catch (const ChybaSouboru&) {
+      // the first failure is the one the user must see
+    }
+    throw;
+  }
+}
+
+bool zaznamJe(RecordFile& f, std::uint64_t p, const Tzaznam::Bajty& bajty) {
+  if (f.count() <= p) {
+    return false;
+  }
+  Tzaznam::Bajty z;
+  f.read(p, z);
+  return z == bajty;
+}
+
+}  // namespace
+
+ChybaHistorie::ChybaHistorie(const std::string& soubor)
+    : Chyba("Soubor " + soubor +
+            " mezitím změnil jiný program, krok proto nelze vrátit ani zopakovat. Nic se "
+            "nezměnilo.") {}
+
+std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
+  auto f = otevri(Pristup::zapis);
+  if (zmena.historie != historie_ || !poZapisu_ || f->stav() != *poZapisu_) {
+    f->close();
+    throw ChybaHistorie(soubor_);
+  }
+  return f;
+}
+
+Vysledek Tseznam::Vratit(const Zmena& zmena) {
+  auto f = otevriHistorii(zmena);
+  const std::uint64_t n = f->count();
+  switch (zmena.druh) {
+    case Zmena::Druh::pridani:
+      // The appended record is cut away and the bytes it covered come back.
+      if (n != zmena.p + 1 || !velikostSedi(*f, n, 0) || !zaznamJe(*f, zmena.p, zmena.po)) {
+        throw ChybaHistorie(soubor_);
+      }
+      f->truncate(zmena.p);
+      if (!zmena.zbytek.empty()) {
+        try {
+          f->write(zmena.p, zmena.zbytek);
+        } catch (const ChybaSouboru&) {
+          try {
+            f->truncate(zmena.p);
+            f->write(zmena.p, zmena.po);
+          } catch (const ChybaSouboru&) {
+          }
+          throw;
+        }
+      }
+      break;
+    case Zmena::Druh::oprava:
+      if (!zaznamJe(*f, zmena.p, zmena.po)) {
+        throw ChybaHistorie(soubor_);
+      }
+      prepis(*f, zmena.p, zmena.pred, zmena.po);
+      break;
+    case Zmena::Druh::vymazani: {
+      // The competitor goes back to their place, in a new file that takes
+      // the race file's place at once.
+      if (!velikostSedi(*f, n, 0) || zmena.p > n) {
+        throw ChybaHistorie(soubor_);
+      }
+      auto nahrada = f->replacement();
+      kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
+      nahrada->file().write(zmena.p, zmena.pred);
+      kopiruj(*f, zmena.p, n - zmena.p, nahrada->file(), zmena.p + 1);
+      if (!zmena.zbytek.empty()) {
+        nahrada->file().write(n + 1, zmena.zbytek);
+      }
+      nahrada->commit();
+      break;
+    }
+    case Zmena::Druh::serazeni: {
+      // The file before the ranking, kept without a name, comes back whole.
+      RecordFile& puvodni = *zmena.puvodni;
+      const std::uint64_t velikost = puvodni.size();
+      auto nahrada = f->replacement();
+      kopiruj(puvodni, 0, velikost / kDelkaZaznamu, nahrada->file(), 0);
+      std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
+      if (!zbytek.empty()) {
+        puvodni.read(velikost / kDelkaZaznamu, zbytek);
+        nahrada->file().write(velikost / kDelkaZaznamu, zbytek);
+      }
+      nahrada->commit();
+      break;
+    }
+  }
+  f->sync();
+  poZapisu_ = fs_->stav(soubor_);
+  f->close();
+  zmeneno_ = true;
+  return {Zprava::zadna, true};
+}
+
+Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
+  auto f = otevriHistorii(zmena);
+  const std::uint64_t n = f->count();
+  switch (zmena.druh) {
+    case Zmena::Druh::pridani:
+      if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
+        throw ChybaHistorie(soubor_);
+      }
+      try {
+        f->write(zmena.p, zmena.po);
+      } catch (const ChybaSouboru&) {
+        try {
+          f->truncate(zmena.p);
+          f->write(zmena.p, zmena.zbytek);
+        } catch (const ChybaSouboru&) {
+        }
+        throw;
+      }
+      break;
+    case Zmena::Druh::oprava:
+      if (!zaznamJe(*f, zmena.p, zmena.pred)) {
+        throw ChybaHistorie(soubor_);
+      }
+      prepis(*f, zmena.p, zmena.po, zmena.pred);
+      break;
+    case Zmena::Druh::vymazani: {
+      if (!velikostSedi(*f, n, zmena.zbytek.size()) || !zaznamJe(*f, zmena.p, zmena.pred)) {
+        throw ChybaHistorie(soubor_);
+      }
+      auto nahrada = f->replacement();
+      kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
+      kopiruj(*f, zmena.p + 1, n - zmena.p - 1, nahrada->file(), zmena.p);
+      nahrada->commit();
+      break;
+    }
+    case Zmena::Druh::serazeni: {
+      // The same records in the same order rank the same: a stable sort.
+      const std::uint64_t velikost = f->size();
+      if (auto nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {})) {
+        std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
+        if (!zbytek.empty()) {
+          f->read(n, zbytek);
+          nahrada->file().write(n, zbytek);
+        }
+        nahrada->commit();
+      }
+      break;
+    }
+  }
+  f->sync();
+  poZapisu_ = fs_->stav(soubor_);
+  f->close();
+  zmeneno_ = true;
+  return {Zprava::zadna, true};
+}
+
+}  // namespace zorvely
