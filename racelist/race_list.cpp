@@ -96,6 +96,9 @@ struct Tseznam::Otevreny {
 };
 
 std::unique_ptr<RecordFile> Tseznam::otevri(Pristup pristup) {
+  if (pristup == Pristup::zapis) {
+    zmena_.reset();  // a change is the last command's or none
+  }
   auto f = fs_->open(soubor_, pristup);
   bezZamku_ = !f->zamceno();
   // Another program wrote since this list did: what it did cannot be taken

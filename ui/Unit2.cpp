@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <exception>
 #include <new>
 
@@ -105,6 +106,21 @@ class PrvniKlavesaVybira final : public QObject {
   QAbstractItemView* list_;
 };
 
+// One change of the working file in the history. The window takes it back
+// or brings it back itself, through the race list, before it moves the
+// stack, so that a refused step stays where it is: undo() and redo() have
+// nothing left to do.
+class Krok final : public QUndoCommand {
+ public:
+  Krok(Zmena zmena, const QString& popis) : zmena_(std::move(zmena)) { setText(popis); }
+  const Zmena& zmena() const { return zmena_; }
+  void undo() override {}
+  void redo() override {}
+
+ private:
+  Zmena zmena_;
+};
+
 // The listing line without its number: the competitor, wherever the list
 // puts them.
 QString bezCisla(const QString& radka) {
@@ -154,6 +170,22 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
     omezPoleJmena(pole);
   }
 
+  historie_ = new QUndoStack(this);
+  ui_->zpet->setShortcut(QKeySequence::Undo);
+  ui_->znovu->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(ui_->zpet, &QAction::triggered, this, &Tuvod::zpetClick);
+  connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
+  connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);
+  connect(historie_, &QUndoStack::canRedoChanged, ui_->znovu, &QAction::setEnabled);
+  connect(historie_, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
+    ui_->zpet->setText(text.isEmpty() ? QStringLiteral("Zpět") : QStringLiteral("Zpět: ") + text);
+  });
+  connect(historie_, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
+    ui_->znovu->setText(text.isEmpty() ? QStringLiteral("Znovu")
+                                       : QStringLiteral("Znovu: ") + text);
+  });
+
   // Another program's changes to the working file: one re-listing for a
   // burst of them.
   sledovani_ = new QFileSystemWatcher(this);
@@ -171,7 +203,10 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   FormCreate();
 }
 
-Tuvod::~Tuvod() = default;
+Tuvod::~Tuvod() {
+  // Its clearing still speaks to the menu, which must be there to hear it.
+  delete historie_;
+}
 
 void Tuvod::pripojTisk(Tjmena* jmena) {
   jmena_ = jmena;
@@ -486,6 +521,9 @@ bool Tuvod::ulozitJako(const QString& vybrane) {
       cestaDoSeznamu(vybrane),
       [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); });
   vKosi_.reset();  // it is where it belongs now
+  if (ulozeno) {
+    historie_->clear();  // the history was the former file's
+  }
   return ulozeno;
 }
 
@@ -497,6 +535,7 @@ void Tuvod::novyClick() {
       return;
     }
     vKosi_.reset();
+    historie_->clear();
     radky_->vymaz();
     nastavTitulek();
   });
@@ -520,6 +559,7 @@ void Tuvod::otevriClick() {
 
 void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
   seznam_.Otevrit(jmeno ? std::optional(cestaDoSeznamu(*jmeno)) : std::nullopt);
+  historie_->clear();
   nastavTitulek();
   vypis();
   // A file that is no race file (a text file chosen by mistake) is said so
@@ -569,7 +609,51 @@ void Tuvod::Konec2Click() {
 }
 
 void Tuvod::poradiClick() {
-  spust([this] { proved(seznam_.Seradit()); });
+  spust([this] {
+    const Vysledek vysledek = seznam_.Seradit();
+    zaznamenej(QStringLiteral("Vyhodnocení"));
+    proved(vysledek);
+  });
+}
+
+void Tuvod::zaznamenej(const QString& prikaz) {
+  auto zmena = seznam_.VezmiZmenu();
+  if (!zmena) {
+    return;
+  }
+  QString popis = prikaz;
+  if (zmena->druh != Zmena::Druh::serazeni) {
+    // The competitor as the command found them, or as it made them.
+    const Tzaznam z =
+        Tzaznam::zBajtu(zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred);
+    popis += QLatin1Char(' ') + QString::fromStdString(z.jmeno.text()) + QLatin1Char(' ') +
+             QString::fromStdString(z.prijmeni.text());
+  }
+  historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
+}
+
+void Tuvod::zpetClick() {
+  spust([this] {
+    if (!historie_->canUndo()) {
+      return;
+    }
+    const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index() - 1));
+    const Vysledek vysledek = seznam_.Vratit(krok->zmena());
+    historie_->undo();
+    proved(vysledek);
+  });
+}
+
+void Tuvod::znovuClick() {
+  spust([this] {
+    if (!historie_->canRedo()) {
+      return;
+    }
+    const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index()));
+    const Vysledek vysledek = seznam_.Zopakovat(krok->zmena());
+    historie_->redo();
+    proved(vysledek);
+  });
 }
 
 Vyber Tuvod::vybranyZavodnik() const {
@@ -583,23 +667,36 @@ Vyber Tuvod::vybranyZavodnik() const {
 
 void Tuvod::zapsatClick() {
   spust([this] {
-    proved(seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text())));
+    const Vysledek vysledek =
+        seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
+    zaznamenej(QStringLiteral("zapsat"));
+    proved(vysledek);
   });
 }
 
 void Tuvod::opravitClick() {
   spust([this] {
-    proved(seznam_.Prejmenovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()),
-                               textDoSeznamu(ui_->Edit4->text())));
+    const Vysledek vysledek = seznam_.Prejmenovat(
+        vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()), textDoSeznamu(ui_->Edit4->text()));
+    zaznamenej(QStringLiteral("Opravit"));
+    proved(vysledek);
   });
 }
 
 void Tuvod::vymazatClick() {
-  spust([this] { proved(seznam_.Odebrat(vybranyZavodnik())); });
+  spust([this] {
+    const Vysledek vysledek = seznam_.Odebrat(vybranyZavodnik());
+    zaznamenej(QStringLiteral("Vymazat"));
+    proved(vysledek);
+  });
 }
 
 void Tuvod::bodikyClick() {
-  spust([this] { proved(seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()))); });
+  spust([this] {
+    const Vysledek vysledek = seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
+    zaznamenej(QStringLiteral("uložit"));
+    proved(vysledek);
+  });
 }
 
 }  // namespace zorvely

@@ -16,6 +16,7 @@ class QFileDialog;
 class QFileSystemWatcher;
 class QProgressDialog;
 class QTimer;
+class QUndoStack;
 namespace Ui {
 class Tuvod;
 }
@@ -73,6 +74,10 @@ class Tuvod : public QMainWindow {
   void opravitClick();
   void vymazatClick();
   void bodikyClick();
+  // Úpravy > Zpět and Znovu: the window's changes to the working file taken
+  // back, newest first, and brought back again.
+  void zpetClick();
+  void znovuClick();
 
  private:
   void FormCreate();
@@ -88,6 +93,9 @@ class Tuvod : public QMainWindow {
   Zprava vypisPoBlocich(const std::function<void(std::uint64_t n)>& poSecteni,
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
+  // Keeps the change the command just made as a step of the history, named
+  // by the command and the competitor.
+  void zaznamenej(const QString& prikaz);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();
@@ -130,6 +138,7 @@ class Tuvod : public QMainWindow {
   std::unique_ptr<FileSystem> fs_;
   Tseznam seznam_;
   Tjmena* jmena_ = nullptr;
+  QUndoStack* historie_;  // of the working file; a new, opened or saved file starts it anew
   QFileSystemWatcher* sledovani_;
   QTimer* obnoveni_;  // gathers the watcher's signals into one re-listing
   QProgressDialog* cekani_ = nullptr;

@@ -1,0 +1,117 @@
+// Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
+#include <QMenu>
+
+#include "racelist/record.h"
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::readFile;
+
+class Undo : public test::Windows {
+ protected:
+  void undo() { QTest::keyClick(&uvod, Qt::Key_Z, Qt::ControlModifier); }
+  void redo(bool withY = false) {
+    if (withY) {
+      QTest::keyClick(&uvod, Qt::Key_Y, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(&uvod, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+  }
+  QString undoText() { return find<QAction>("zpet")->text(); }
+};
+
+TEST_F(Undo, CtrlZAfterVymazatBringsTheCompetitorBackAtTheirPlace) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}, {"Petr", "Kos"}});
+  const Bytes before = readFile(path("novy.dat"));
+  select(1);
+  click("vymazat");
+  ASSERT_EQ(rowCount(), 2);
+  EXPECT_EQ(undoText(), "Zpět: Vymazat Eva Malá");
+  undo();
+  EXPECT_EQ(readFile(path("novy.dat")), before);
+  EXPECT_EQ(rows(), (QStringList{"1. Jan Novák 0", "2. Eva Malá 0", "3. Petr Kos 0"}));
+  EXPECT_EQ(find<QAction>("znovu")->text(), "Znovu: Vymazat Eva Malá");
+  redo(true);
+  EXPECT_EQ(rows(), (QStringList{"1. Jan Novák 0", "2. Petr Kos 0"}));
+}
+
+TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  std::vector<Bytes> states{readFile(path("novy.dat"))};
+  const std::function<void()> commands[] = {
+      [&] {
+        type("Edit1", "Petr");
+        type("Edit2", "Kos");
+        click("zapsat");
+      },
+      [&] {
+        select(0);
+        type("Edit5", "7");
+        click("bodiky");
+      },
+      [&] {
+        select(2);
+        type("Edit5", "9");
+        click("bodiky");
+      },
+      [&] { menu("poradi"); },
+      [&] {
+        select(1);
+        type("Edit3", "Jana");
+        type("Edit4", "Nováková");
+        click("opravit");
+      },
+  };
+  for (const auto& command : commands) {
+    command();
+    states.push_back(readFile(path("novy.dat")));
+  }
+  ASSERT_EQ(rows(), (QStringList{"1. Petr Kos 9", "2. Jana Nováková 7", "3. Eva Malá 0"}));
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    undo();
+    EXPECT_EQ(readFile(path("novy.dat")), states[i]) << "after undoing step " << i + 1;
+  }
+  // what is left is the entering of the first two
+  EXPECT_EQ(undoText(), "Zpět: zapsat Eva Malá");
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    redo();
+    EXPECT_EQ(readFile(path("novy.dat")), states[i]) << "after redoing step " << i;
+  }
+  EXPECT_EQ(rows(), (QStringList{"1. Petr Kos 9", "2. Jana Nováková 7", "3. Eva Malá 0"}));
+}
+
+TEST_F(Undo, TheHistoryStartsAgainAfterOtevrit) {
+  newFileWith({{"Jan", "Novák"}});
+  ASSERT_TRUE(find<QAction>("zpet")->isEnabled());
+  test::Modals modals;
+  modals.box(Qt::Key_N).file("novy.dat");  // "Uložit změny?" Ne
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  EXPECT_FALSE(find<QAction>("zpet")->isEnabled());
+  EXPECT_EQ(undoText(), "Zpět");
+}
+
+TEST_F(Undo, AStepAnotherProgramOverwroteIsRefusedAndKept) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  select(0);
+  type("Edit5", "5");
+  click("bodiky");
+  // another program gives Eva points meanwhile
+  Tseznam other;
+  other.Otevrit(path("novy.dat"));
+  other.Bodovat(2, "3");
+  const Bytes changed = readFile(path("novy.dat"));
+  test::Modals modals;
+  modals.box(Qt::Key_Return);
+  undo();
+  ASSERT_TRUE(modals.done());
+  EXPECT_TRUE(modals.boxes().at(0).text.contains("mezitím změnil jiný program"));
+  EXPECT_EQ(readFile(path("novy.dat")), changed);
+  EXPECT_TRUE(find<QAction>("zpet")->isEnabled()) << "the history stays";
+}
+
+}  // namespace
+}  // namespace zorvely
