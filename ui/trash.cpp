@@ -63,13 +63,16 @@ std::optional<QString> doKose(const QString& cesta) {
   kos.cdUp();
   // Where it cannot make a trash, Qt 6.4 takes the current folder for one,
   // with "files" and "info" in it: that is no trash.
-  if (jeKos(kos) && !naTmpfs(kos.path()) && infoJeCele(infoKose(vKosi))) {
+  const bool kosJeKos = jeKos(kos);
+  if (kosJeKos && !naTmpfs(kos.path()) && infoJeCele(infoKose(vKosi))) {
     return vKosi;
   }
   zKose(vKosi, cesta);
-  // The folders Qt made where there was no trash go too, when empty.
-  kos.rmdir(QStringLiteral("files"));
-  kos.rmdir(QStringLiteral("info"));
+  if (!kosJeKos) {
+    // The folders Qt made where there was no trash go too, when empty.
+    kos.rmdir(QStringLiteral("files"));
+    kos.rmdir(QStringLiteral("info"));
+  }
   return std::nullopt;
 }
 

@@ -2,8 +2,13 @@
 // jako..." replaces goes to the desktop's trash first (the tests' own, in
 // their temporary home), or the organiser is asked; a file that is no race
 // file is warned about and not rewritten.
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,6 +119,77 @@ TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
   EXPECT_EQ(caption(), "Zorvely - novy.dat");
+}
+
+// A small file system of its own, mounted for the test's while.
+class Mounted {
+ public:
+  // "tmpfs", or "full": an ext2 file system in a loop file, filled up.
+  Mounted(const std::string& kind, const std::string& at) : at_(at) {
+    std::filesystem::create_directory(at);
+    if (::geteuid() != 0) {
+      skip_ = "mounting needs root";
+      return;
+    }
+    if (kind == "tmpfs") {
+      if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        skip_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+      }
+      return;
+    }
+    const std::string image = at + ".img";
+    const std::string make = "truncate -s 2M " + image + " && mke2fs -q -F " + image +
+                             " >/dev/null 2>&1 && mount -o loop " + image + " " + at;
+    if (std::system(make.c_str()) != 0) {
+      skip_ = "cannot make and mount an ext2 file system in a loop file here";
+    }
+  }
+  ~Mounted() {
+    if (skip_.empty()) {
+      ::umount2(at_.c_str(), MNT_DETACH);
+    }
+  }
+  const std::string& skip() const { return skip_; }
+
+ private:
+  std::string at_;
+  std::string skip_;
+};
+
+// The file system's own trash takes the race file (the home's trash lies on
+// another), but the desktop could not restore it from there: the file stays
+// and the organiser is asked.
+TEST_F(NoRaceLost, ATrashTheDesktopCannotRestoreFromIsNoTrash) {
+  for (const char* kind : {"tmpfs", "full"}) {
+    SCOPED_TRACE(kind);
+    const std::string at = path(kind);
+    const Mounted mounted(kind, at);
+    if (!mounted.skip().empty()) {
+      GTEST_SKIP() << mounted.skip();
+    }
+    const test::CurrentDir there(at);
+    test::writeFile(at + "/novy.dat", evaPetr);
+    const std::string trash = at + "/.Trash-" + std::to_string(::getuid());
+    std::filesystem::create_directories(trash + "/files");
+    std::filesystem::create_directories(trash + "/info");
+    std::filesystem::permissions(trash, std::filesystem::perms::owner_all);
+    if (std::string(kind) == "full") {
+      // Not a block left: the trash info cannot be written.
+      std::system(("dd if=/dev/zero of=" + at +
+                   "/filler bs=1k >/dev/null 2>&1; dd if=/dev/zero of=" + at +
+                   "/filler2 bs=1 >/dev/null 2>&1")
+                      .c_str());
+    }
+    test::Modals modals;
+    modals.box(Qt::Key_Escape);  // Ne: the organiser keeps it
+    menu("novy");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text,
+              "Soubor novy.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
+    EXPECT_EQ(readFile(at + "/novy.dat"), evaPetr);
+    EXPECT_TRUE(std::filesystem::is_empty(trash + "/files"));
+    EXPECT_TRUE(std::filesystem::is_empty(trash + "/info"));
+  }
 }
 
 TEST(CompetitorCount, CzechPlural) {
