@@ -109,13 +109,29 @@ std::unique_ptr<RecordFile> Tseznam::otevri(Pristup pristup) {
   return f;
 }
 
+void Tseznam::odmitniPoskozene(RecordFile& f, std::uint64_t n) {
+  // A file this list checked, and wrote since only itself, needs no second
+  // reading: its own writes are never damaged.
+  if (overeno_ && f.stav() == *overeno_) {
+    return;
+  }
+  odmitniPoskozeny(f, n, soubor_);
+  overeno_ = f.stav();
+}
+
 void Tseznam::zapamatuj(Zmena zmena) {
   poZapisu_ = fs_->stav(soubor_);
+  // Every command that writes has found the file without damaged records
+  // (or reset this, repairing one), and writes none itself.
+  if (overeno_) {
+    overeno_ = poZapisu_;
+  }
   zmena.historie = historie_;
   zmena_ = std::move(zmena);
 }
 
 void Tseznam::novaHistorie() {
+  overeno_.reset();
   ++historie_;
   poZapisu_.reset();
   zmena_.reset();
@@ -323,7 +339,7 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   const std::uint64_t n = velikost / kDelkaZaznamu;
   // A file that is no race file (a text opened by mistake) is written only
   // by the repair of its damaged records.
-  odmitniPoskozeny(*f, n, soubor_);
+  odmitniPoskozene(*f, n);
   // The bytes of an incomplete last record, which the new record covers.
   std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
   if (!zbytek.empty()) {
@@ -366,6 +382,7 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
   // In a file with damaged records, only those are corrected: that is
   // their repair.
   if (const std::uint64_t poskozeny = prvniPoskozeny(*v.f, v.n); poskozeny != 0) {
+    overeno_.reset();  // repaired, it may still have others
     Tzaznam::Bajty z;
     v.f->read(v.p, z);
     if (prvniPoskozeny(z) == 0) {
@@ -404,7 +421,7 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
   RecordFile& f = *v.f;
   // The other records are rewritten; a file that is not a race file is
   // left as it is.
-  odmitniPoskozeny(f, v.n, soubor_);
+  odmitniPoskozene(f, v.n);
   Zmena zmena{Zmena::Druh::vymazani, v.p};
   f.read(v.p, zmena.pred);
   zmena.zbytek.resize(f.size() - v.n * kDelkaZaznamu);
@@ -447,7 +464,7 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
   if (!v.f) {
     return {v.odmitnuti, true};
   }
-  odmitniPoskozeny(*v.f, v.n, soubor_);
+  odmitniPoskozene(*v.f, v.n);
   Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
   v.f->sync();
   zapamatuj(std::move(zmena));

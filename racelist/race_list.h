@@ -182,6 +182,9 @@ class Tseznam {
   std::unique_ptr<RecordFile> otevri(Pristup pristup);
   // Notes the change a command has just flushed, and how it left the file.
   void zapamatuj(Zmena zmena);
+  // Refuses a file with a damaged record (damaged_records.h) before a
+  // command writes into it.
+  void odmitniPoskozene(RecordFile& f, std::uint64_t n);
   // A history starts again: a new, opened or copied file.
   void novaHistorie();
   // Opens the file for taking back or bringing back a change of this
@@ -210,6 +213,7 @@ class Tseznam {
   std::optional<Zmena> zmena_;
   std::uint64_t historie_ = 1;
   std::optional<StavSouboru> poZapisu_;  // the file as this list's last write left it
+  std::optional<StavSouboru> overeno_;   // the file as last found without damaged records
 };
 
 }  // namespace zorvely

@@ -49,6 +49,7 @@ ChybaHistorie::ChybaHistorie(const std::string& soubor)
             "nezměnilo.") {}
 
 std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
+  overeno_.reset();  // taking back a repair brings a damaged record back
   auto f = otevri(Pristup::zapis);
   if (zmena.historie != historie_ || !poZapisu_ || f->stav() != *poZapisu_) {
     f->close();

@@ -4,8 +4,11 @@
 // "Opravit" can repair them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "racelist/damaged_records.h"
@@ -144,6 +147,25 @@ TEST_F(DamagedRecords, NothingButTheRepairWritesAndOpravitRepairs) {
   EXPECT_EQ(s.Seradit(), (Vysledek{Zprava::zadna, true}));
   EXPECT_EQ(readFile(name), bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 7),
                                      zaznam("Jan", "Novák", 5)}));
+}
+
+TEST_F(DamagedRecords, ADamageAnotherProgramWritesAfterACheckIsFound) {
+  // The list reads the file for damaged records once, and again only when
+  // someone else has written it since.
+  const std::string name = file(jan + eva);
+  s.Pridat("Ota", "Kos");
+  s.Bodovat(1, "2");
+  // The file's times tell another program's write from ours; they move in
+  // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::fstream other(name, std::ios::in | std::ios::out | std::ios::binary);
+  other.seekp(kDelkaZaznamu);
+  other.put(static_cast<char>(30));  // Eva's first name now "30 characters long"
+  other.close();
+  const Bytes damaged = readFile(name);
+  EXPECT_THROW(s.Pridat("Petr", "Žák"), ChybaPoskozenehoZaznamu);
+  EXPECT_THROW(s.Bodovat(3, "1"), ChybaPoskozenehoZaznamu);
+  EXPECT_EQ(readFile(name), damaged);
 }
 
 TEST(DamagedRecordWarning, SaysWhatIsRefusedAndHowToRepair) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "racelist/race_list.h"
 #include "tests/memory_sizes.h"
@@ -109,6 +111,9 @@ TEST(Undo, RefusedWhereAnotherProgramWroteSinceOrTheFileIsAnother) {
       c.run(s);
       const auto zmena = s.VezmiZmenu();
       const Bytes after = readFile(name);
+      // The file's times tell another program's write from ours; they move in
+      // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       Tseznam o;  // another program on the same file
       o.Otevrit(name);
       other(o);
@@ -136,6 +141,9 @@ TEST(Undo, RefusedWhereAnotherProgramWroteSinceOrTheFileIsAnother) {
   s.Otevrit(name);
   s.Bodovat(1, "5");
   const auto before = s.VezmiZmenu();
+  // The file's times tell another program's write from ours; they move in
+  // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Tseznam o;
   o.Otevrit(name);
   o.Bodovat(3, "8");

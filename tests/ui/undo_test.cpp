@@ -1,5 +1,7 @@
 // Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
 #include <QMenu>
+#include <chrono>
+#include <thread>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -99,6 +101,9 @@ TEST_F(Undo, AStepAnotherProgramOverwroteIsRefusedAndKept) {
   select(0);
   type("Edit5", "5");
   click("bodiky");
+  // The file's times tell another program's write from ours; they move in
+  // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // another program gives Eva points meanwhile
   Tseznam other;
   other.Otevrit(path("novy.dat"));
