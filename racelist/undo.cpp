@@ -32,6 +32,28 @@ void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
   }
 }
 
+// Makes `konec` the file's end from record p on; should that fail part way,
+// `byl`, the end it had, is put back.
+void zakonci(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> konec,
+             std::span<const std::uint8_t> byl) {
+  const auto nahrad = [&](std::span<const std::uint8_t> bajty) {
+    f.truncate(p);
+    if (!bajty.empty()) {
+      f.write(p, bajty);
+    }
+  };
+  try {
+    nahrad(konec);
+  } catch (const ChybaSouboru&) {
+    try {
+      nahrad(byl);
+    } catch (const ChybaSouboru&) {
+      // the first failure is the one the user must see
+    }
+    throw;
+  }
+}
+
 bool zaznamJe(RecordFile& f, std::uint64_t p, const Tzaznam::Bajty& bajty) {
   if (f.count() <= p) {
     return false;
@@ -67,19 +89,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       if (n != zmena.p + 1 || !velikostSedi(*f, n, 0) || !zaznamJe(*f, zmena.p, zmena.po)) {
         throw ChybaHistorie(soubor_);
       }
-      f->truncate(zmena.p);
-      if (!zmena.zbytek.empty()) {
-        try {
-          f->write(zmena.p, zmena.zbytek);
-        } catch (const ChybaSouboru&) {
-          try {
-            f->truncate(zmena.p);
-            f->write(zmena.p, zmena.po);
-          } catch (const ChybaSouboru&) {
-          }
-          throw;
-        }
-      }
+      zakonci(*f, zmena.p, zmena.zbytek, zmena.po);
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.po)) {
@@ -133,16 +143,7 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
         throw ChybaHistorie(soubor_);
       }
-      try {
-        f->write(zmena.p, zmena.po);
-      } catch (const ChybaSouboru&) {
-        try {
-          f->truncate(zmena.p);
-          f->write(zmena.p, zmena.zbytek);
-        } catch (const ChybaSouboru&) {
-        }
-        throw;
-      }
+      zakonci(*f, zmena.p, zmena.po, zmena.zbytek);
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.pred)) {
