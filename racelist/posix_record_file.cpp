@@ -162,13 +162,16 @@ enum class Flush {
   wholeFile,
 };
 
+// Whether an opening holds a lock that keeps other programs out.
+enum class Lock { none, held };
+
 // One opening of a file. Errors name the race file (`name`), as the user
 // knows it; `path` is where the file really lies (for a race file, the
 // target of its symbolic links), beside which new files are made.
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(std::string name, std::string path, int fd, Flush flush, bool locked)
-      : name_(std::move(name)), path_(std::move(path)), flush_(flush), locked_(locked), fd_(fd) {}
+  PosixRecordFile(std::string name, std::string path, int fd, Flush flush, Lock lock)
+      : name_(std::move(name)), path_(std::move(path)), flush_(flush), lock_(lock), fd_(fd) {}
 
   ~PosixRecordFile() override {
     if (fd_ >= 0) {
@@ -180,7 +183,7 @@ class PosixRecordFile : public RecordFile {
 
   StavSouboru stav() override { return fromStat(stat()); }
 
-  bool zamceno() const override { return locked_; }
+  bool zamceno() const override { return lock_ == Lock::held; }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
     if (readBytes(p, bytes) < bytes.size()) {
@@ -273,7 +276,7 @@ class PosixRecordFile : public RecordFile {
   const std::string name_;
   const std::string path_;
   const Flush flush_;
-  const bool locked_;
+  const Lock lock_;
   int fd_;
   bool nameFlushed_ = false;
 };
@@ -312,7 +315,7 @@ class PosixReplacement final : public Replacement {
   // permissions must be on the disk before the rename: it flushes whole.
   PosixReplacement(const std::string& name, std::string temp, std::string target, int fd,
                    Place place, const struct stat& original)
-      : file_(name, temp, fd, Flush::wholeFile, false),
+      : file_(name, temp, fd, Flush::wholeFile, Lock::none),
         name_(name),
         temp_(std::move(temp)),
         target_(std::move(target)),
@@ -417,7 +420,7 @@ std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
   if (fd < 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
-  return std::make_unique<PosixRecordFile>(name_, folder + "/", fd, Flush::data, false);
+  return std::make_unique<PosixRecordFile>(name_, folder + "/", fd, Flush::data, Lock::none);
 }
 
 // The list's lock covers bytes [0, kTurnstile); the byte at kTurnstile is a
@@ -440,17 +443,17 @@ class Locker {
   // exclusive for writing. Such a lock belongs to this opening, not to the
   // process, so two openings in one program exclude each other as two
   // programs do, on local disks and network shares alike. Closing the file
-  // releases it, also when this fails part way. False where the file system
+  // releases it, also when this fails part way. None where the file system
   // keeps no locks.
-  bool lock(const std::string& name, int fd, Pristup pristup,
+  Lock lock(const std::string& name, int fd, Pristup pristup,
             std::chrono::steady_clock::time_point start) const {
     const short type = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
     if (!waitFor(name, fd, type, kTurnstile, 1, start)) {
-      return false;
+      return Lock::none;
     }
     waitFor(name, fd, type, 0, kTurnstile, start);
     tryLock(fd, F_UNLCK, kTurnstile, 1);
-    return true;
+    return Lock::held;
   }
 
   // Whether a command that began at `start` may go on waiting; throws when
@@ -575,9 +578,9 @@ class PosixFileSystem final : public FileSystem {
       }
       // Devices such as /dev/full are shared by everyone and hold no list.
       if (!S_ISREG(opened.st_mode)) {
-        return std::make_unique<PosixRecordFile>(name, name, fd.release(), flush, false);
+        return std::make_unique<PosixRecordFile>(name, name, fd.release(), flush, Lock::none);
       }
-      const bool locked = locker_.lock(name, fd.get(), pristup, start);
+      const Lock lock = locker_.lock(name, fd.get(), pristup, start);
       struct stat named;
       if (::stat(name.c_str(), &named) == 0 && sameInode(named, opened)) {
         // Where the file really lies, as it is now locked: new files are made
@@ -587,10 +590,10 @@ class PosixFileSystem final : public FileSystem {
           path = resolved;
           std::free(resolved);
         }
-        if (pristup == Pristup::zapis && locked) {
+        if (pristup == Pristup::zapis && lock == Lock::held) {
           removeLeftovers(path);
         }
-        return std::make_unique<PosixRecordFile>(name, path, fd.release(), flush, locked);
+        return std::make_unique<PosixRecordFile>(name, path, fd.release(), flush, lock);
       }
       locker_.checkMayWait(name, start);
     }
