@@ -34,7 +34,7 @@ off_t offsetOf(const std::string& name, std::uint64_t p) {
 
 // Retries a call interrupted by a signal; returns its last result.
 template <class Call>
-auto opakuj(Call call) {
+auto retryOnEintr(Call call) {
   decltype(call()) r;
   do {
     r = call();
@@ -42,7 +42,7 @@ auto opakuj(Call call) {
   return r;
 }
 
-std::string slozkaZ(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) {
     return ".";
@@ -50,43 +50,55 @@ std::string slozkaZ(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::int64_t nanosekundy(const struct timespec& t) {
+std::int64_t nanoseconds(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-StavSouboru stavZ(const struct stat& st) {
+StavSouboru fromStat(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::uint64_t>(st.st_size), nanosekundy(st.st_mtim), nanosekundy(st.st_ctim)};
+          static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+struct stat statOf(const std::string& name, int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    throw ChybaSouboru(name, errno);
+  }
+  return st;
 }
 
 // The name a new file gets beside `target`, should a kill leave it there:
 // "zavod.dat.zorvely-Ab3xYz", the user recognises it as ours. A long name
 // is shortened so that the new name still fits the file system.
-constexpr std::string_view kPripona = ".zorvely-";
-constexpr std::size_t kNahodnychZnaku = 6;
+constexpr std::string_view kNewFileInfix = ".zorvely-";
+constexpr std::size_t kRandomChars = 6;
 
-std::string zakladNovych(const std::string& target) {
-  const std::string folder = slozkaZ(target);
+std::string newFilePrefix(const std::string& target) {
+  const std::string folder = folderOf(target);
   std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
   if (base.size() > 200) {
     base.resize(200);
   }
-  return base + std::string(kPripona);
+  return base + std::string(kNewFileInfix);
 }
 
 // Removes the new files that killed commands left beside `target`. Only a
 // command holding the file's exclusive lock calls this: a live writer of
 // such a file would hold that lock, so every one found is a leftover.
-void odstranPozustatky(const std::string& target) {
-  const std::string folder = slozkaZ(target);
-  const std::string zaklad = zakladNovych(target);
+void removeLeftovers(const std::string& target) {
+  const std::string folder = folderOf(target);
+  const std::string prefix = newFilePrefix(target);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
     return;  // nothing to tidy where the folder cannot be read
   }
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.size() == zaklad.size() + kNahodnychZnaku && name.starts_with(zaklad)) {
+    if (name.size() == prefix.size() + kRandomChars && name.starts_with(prefix)) {
       ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
   }
@@ -94,7 +106,7 @@ void odstranPozustatky(const std::string& target) {
 }
 
 // The umask, for a new file that stands for no existing one.
-mode_t umaskProcesu() {
+mode_t processUmask() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   return mask;
@@ -103,41 +115,63 @@ mode_t umaskProcesu() {
 // Flushes the folder of `path`, so that a name made or changed in it
 // survives a power cut; failures are reported for the race file `name`.
 void syncFolderOf(const std::string& name, const std::string& path) {
-  const int dir =
-      opakuj([&] { return ::open(slozkaZ(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int dir = retryOnEintr(
+      [&] { return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (dir < 0) {
     throw ChybaSouboru(name, errno, Krok::zapisNaDisk);
   }
-  const int r = opakuj([&] { return ::fsync(dir); });
-  const int cislo = errno;
+  const int r = retryOnEintr([&] { return ::fsync(dir); });
+  const int error = errno;
   ::close(dir);
   // Some file systems cannot flush a folder (EINVAL); they keep their names
   // in order by themselves.
-  if (r != 0 && cislo != EINVAL && cislo != ENOTSUP) {
-    throw ChybaSouboru(name, cislo, Krok::zapisNaDisk);
+  if (r != 0 && error != EINVAL && error != ENOTSUP) {
+    throw ChybaSouboru(name, error, Krok::zapisNaDisk);
   }
 }
+
+// A descriptor that is closed unless it is handed on (release), for the
+// steps between opening a file and making its RecordFile.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// What RecordFile::sync flushes, fixed when the file is opened.
+enum class Flush {
+  // The data (fdatasync): a file whose name is on the disk already, or a
+  // scratch file without one.
+  data,
+  // The data, and with the first sync also the folder: a file that create()
+  // may just have made, whose name must survive a power cut as well.
+  dataAndName,
+  // Data and metadata (fsync): a new file that is renamed into place, whose
+  // owner and permissions must reach the disk with its data.
+  wholeFile,
+};
+
+// Whether an opening holds a lock that keeps other programs out.
+enum class Lock { none, held };
 
 // One opening of a file. Errors name the race file (`name`), as the user
 // knows it; `path` is where the file really lies (for a race file, the
 // target of its symbolic links), beside which new files are made.
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(std::string name, std::string path, int fd)
-      : name_(std::move(name)), path_(std::move(path)), fd_(fd) {}
-
-  // A race file is a plain file. A pipe or socket would hand its data to us
-  // instead of its reader, and a disk's size reads as 0, so the first added
-  // competitor would overwrite its start; character devices such as
-  // /dev/full behave as files and stay allowed.
-  // Returns what the opening reached.
-  struct stat check() {
-    const struct stat st = stat();
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISBLK(st.st_mode)) {
-      throw ChybaSouboru(name_, ESPIPE);
-    }
-    return st;
-  }
+  PosixRecordFile(std::string name, std::string path, int fd, Flush flush, Lock lock)
+      : name_(std::move(name)), path_(std::move(path)), flush_(flush), lock_(lock), fd_(fd) {}
 
   ~PosixRecordFile() override {
     if (fd_ >= 0) {
@@ -147,10 +181,9 @@ class PosixRecordFile : public RecordFile {
 
   std::uint64_t size() override { return static_cast<std::uint64_t>(stat().st_size); }
 
-  StavSouboru stav() override { return stavZ(stat()); }
+  StavSouboru stav() override { return fromStat(stat()); }
 
-  bool zamceno() const override { return zamceno_; }
-  void nastavZamceno(bool zamceno) { zamceno_ = zamceno; }
+  bool zamceno() const override { return lock_ == Lock::held; }
 
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {
     if (readBytes(p, bytes) < bytes.size()) {
@@ -173,16 +206,17 @@ class PosixRecordFile : public RecordFile {
 
   void truncate(std::uint64_t p) override {
     const off_t at = offsetOf(name_, p);
-    if (opakuj([&] { return ::ftruncate(fd_, at); }) != 0) {
+    if (retryOnEintr([&] { return ::ftruncate(fd_, at); }) != 0) {
       fail();
     }
   }
 
   void sync() override {
-    if (opakuj([&] { return fullSync_ ? ::fsync(fd_) : ::fdatasync(fd_); }) != 0) {
+    const bool whole = flush_ == Flush::wholeFile;
+    if (retryOnEintr([&] { return whole ? ::fsync(fd_) : ::fdatasync(fd_); }) != 0) {
       throw ChybaSouboru(name_, errno, Krok::zapisNaDisk);
     }
-    if (std::exchange(syncFolder_, false)) {
+    if (flush_ == Flush::dataAndName && !std::exchange(nameFlushed_, true)) {
       syncFolderOf(name_, path_);
     }
   }
@@ -200,24 +234,13 @@ class PosixRecordFile : public RecordFile {
     }
   }
 
-  // A new file's metadata must reach the disk with its data.
-  void syncWholeFile() { fullSync_ = true; }
-  // A file that may be new: its name reaches the disk with the first sync.
-  void syncFolderOnce() { syncFolder_ = true; }
-
-  void lezi(std::string path) { path_ = std::move(path); }
-  const std::string& path() const { return path_; }
   int descriptor() const { return fd_; }
 
  private:
   [[noreturn]] void fail() { throw ChybaSouboru(name_, errno); }
 
   struct stat stat() {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-      fail();
-    }
-    return st;
+    return statOf(name_, fd_);
   }
 
   // Reads until the span is full or the file ends; returns the bytes read.
@@ -250,27 +273,27 @@ class PosixRecordFile : public RecordFile {
     return done;
   }
 
-  std::string name_;
-  std::string path_;
+  const std::string name_;
+  const std::string path_;
+  const Flush flush_;
+  const Lock lock_;
   int fd_;
-  bool fullSync_ = false;
-  bool syncFolder_ = false;
-  bool zamceno_ = false;
+  bool nameFlushed_ = false;
 };
 
 // Where a new file goes when it is committed.
-enum class Misto {
+enum class Place {
   // Over the file that was opened and read, and nothing else: had another
   // program put something else at its place meanwhile (a link pointed
   // elsewhere), our list would replace that.
-  nahradit,
+  overOpened,
   // Into an empty place: where no file was, or where its holder moved it
   // away; a file that appeared there meanwhile is never replaced.
-  prazdne,
+  empty,
 };
 
 // Renames from to to only while to does not exist.
-int prejmenujBezNahrazeni(const char* from, const char* to) {
+int renameNoReplace(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
     return 0;
   }
@@ -288,16 +311,16 @@ int prejmenujBezNahrazeni(const char* from, const char* to) {
 
 class PosixReplacement final : public Replacement {
  public:
+  // The new file is renamed over the race file, so its size, owner and
+  // permissions must be on the disk before the rename: it flushes whole.
   PosixReplacement(const std::string& name, std::string temp, std::string target, int fd,
-                   Misto misto, const struct stat& original)
-      : file_(name, temp, fd),
+                   Place place, const struct stat& original)
+      : file_(name, temp, fd, Flush::wholeFile, Lock::none),
         name_(name),
         temp_(std::move(temp)),
         target_(std::move(target)),
-        misto_(misto),
-        original_(original) {
-    file_.syncWholeFile();
-  }
+        place_(place),
+        original_(original) {}
   ~PosixReplacement() override {
     if (!renamed_) {
       ::unlink(temp_.c_str());
@@ -307,19 +330,18 @@ class PosixReplacement final : public Replacement {
   RecordFile& file() override { return file_; }
   int descriptor() const { return file_.descriptor(); }
 
-  void naPrazdneMisto() override { misto_ = Misto::prazdne; }
+  void naPrazdneMisto() override { place_ = Place::empty; }
 
   void rename() override {
-    if (misto_ == Misto::prazdne) {
-      if (prejmenujBezNahrazeni(temp_.c_str(), target_.c_str()) != 0) {
+    if (place_ == Place::empty) {
+      if (renameNoReplace(temp_.c_str(), target_.c_str()) != 0) {
         throw ChybaSouboru(name_, errno == EEXIST ? EBUSY : errno, Krok::nahrazeni);
       }
       renamed_ = true;
       return;
     }
     struct stat now;
-    if (::stat(target_.c_str(), &now) != 0 || now.st_dev != original_.st_dev ||
-        now.st_ino != original_.st_ino) {
+    if (::stat(target_.c_str(), &now) != 0 || !sameInode(now, original_)) {
       throw ChybaSouboru(name_, EBUSY, Krok::nahrazeni);
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -332,23 +354,23 @@ class PosixReplacement final : public Replacement {
 
  private:
   PosixRecordFile file_;
-  std::string name_;
-  std::string temp_;
-  std::string target_;
-  Misto misto_;
-  struct stat original_;
+  const std::string name_;
+  const std::string temp_;
+  const std::string target_;
+  Place place_;
+  const struct stat original_;
   bool renamed_ = false;
 };
 
 // A new file beside target, for a replacement of the race file `name`.
-std::unique_ptr<PosixReplacement> novyVedle(const std::string& name, const std::string& target,
-                                            Misto misto, const struct stat& original) {
-  std::string temp = slozkaZ(target) + "/" + zakladNovych(target) + "XXXXXX";
-  const int fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
+std::unique_ptr<PosixReplacement> newFileBeside(const std::string& name, const std::string& target,
+                                                Place place, const struct stat& original) {
+  std::string temp = folderOf(target) + "/" + newFilePrefix(target) + "XXXXXX";
+  const int fd = retryOnEintr([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
   if (fd < 0) {
     throw ChybaSouboru(name, errno, Krok::novySoubor);
   }
-  return std::make_unique<PosixReplacement>(name, temp, target, fd, misto, original);
+  return std::make_unique<PosixReplacement>(name, temp, target, fd, place, original);
 }
 
 std::unique_ptr<Replacement> PosixRecordFile::replacement() {
@@ -359,7 +381,7 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   }
   // Through a symbolic link the file is replaced where it really lies, and
   // the link stays.
-  auto r = novyVedle(name_, path_, Misto::nahradit, st);
+  auto r = newFileBeside(name_, path_, Place::overOpened, st);
   const int fd = r->descriptor();
   // The new file keeps the race file's owner and group. Another user's file
   // would become ours: then it is not replaced, rather than lose its owner
@@ -384,12 +406,13 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
 }
 
 std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
-  const std::string folder = slozkaZ(path_);
-  int fd = opakuj([&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+  const std::string folder = folderOf(path_);
+  int fd =
+      retryOnEintr([&] { return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     // A file system without unnamed files: a named one, unlinked at once.
     std::string temp = folder + "/.zorvely-XXXXXX";
-    fd = opakuj([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
+    fd = retryOnEintr([&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
     if (fd >= 0) {
       ::unlink(temp.c_str());
     }
@@ -397,24 +420,22 @@ std::unique_ptr<RecordFile> PosixRecordFile::scratch() {
   if (fd < 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
-  return std::make_unique<PosixRecordFile>(name_, folder + "/", fd);
+  return std::make_unique<PosixRecordFile>(name_, folder + "/", fd, Flush::data, Lock::none);
 }
 
-// The list's lock covers bytes [0, kZavora); the byte at kZavora is a
+// The list's lock covers bytes [0, kTurnstile); the byte at kTurnstile is a
 // turnstile that every command passes through on its way to the list's
 // lock. A writer waiting there holds the turnstile, so that readers coming
 // after it wait for it instead of taking turns with each other forever.
-constexpr off_t kZavora = off_t{1} << 62;
+constexpr off_t kTurnstile = off_t{1} << 62;
 
-enum class Zamek { ziskan, obsazen, nepodporovan };
+enum class LockResult { taken, held, unsupported };
 
-class Zamykac {
+class Locker {
  public:
-  explicit Zamykac(Zamykani zamykani) : zamykani_(std::move(zamykani)) {
+  explicit Locker(Zamykani zamykani) : zamykani_(std::move(zamykani)) {
     if (!zamykani_.zamkni) {
-      zamykani_.zamkni = [](int fd, struct flock* zamek) {
-        return ::fcntl(fd, F_OFD_SETLK, zamek);
-      };
+      zamykani_.zamkni = [](int fd, struct flock* lock) { return ::fcntl(fd, F_OFD_SETLK, lock); };
     }
   }
 
@@ -422,29 +443,29 @@ class Zamykac {
   // exclusive for writing. Such a lock belongs to this opening, not to the
   // process, so two openings in one program exclude each other as two
   // programs do, on local disks and network shares alike. Closing the file
-  // releases it, also when this fails part way. False where the file system
+  // releases it, also when this fails part way. None where the file system
   // keeps no locks.
-  bool zamkni(const std::string& name, int fd, Pristup pristup,
-              std::chrono::steady_clock::time_point start) const {
-    const short typ = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
-    if (!cekej(name, fd, typ, kZavora, 1, start)) {
-      return false;
+  Lock lock(const std::string& name, int fd, Pristup pristup,
+            std::chrono::steady_clock::time_point start) const {
+    const short type = pristup == Pristup::zapis ? F_WRLCK : F_RDLCK;
+    if (!waitFor(name, fd, type, kTurnstile, 1, start)) {
+      return Lock::none;
     }
-    cekej(name, fd, typ, 0, kZavora, start);
-    zkus(fd, F_UNLCK, kZavora, 1);
-    return true;
+    waitFor(name, fd, type, 0, kTurnstile, start);
+    tryLock(fd, F_UNLCK, kTurnstile, 1);
+    return Lock::held;
   }
 
   // Whether a command that began at `start` may go on waiting; throws when
   // it may not.
-  void smiCekat(const std::string& name, std::chrono::steady_clock::time_point start) const {
-    const auto cekano = std::chrono::duration_cast<std::chrono::milliseconds>(
+  void checkMayWait(const std::string& name, std::chrono::steady_clock::time_point start) const {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     if (zamykani_.cekej) {
-      if (!zamykani_.cekej(cekano)) {
+      if (!zamykani_.cekej(waited)) {
         throw ChybaSouboru(name, ECANCELED, Krok::zamek);
       }
-    } else if (cekano >= zamykani_.cekani) {
+    } else if (waited >= zamykani_.cekani) {
       throw ChybaSouboru(name, EWOULDBLOCK, Krok::zamek);
     }
   }
@@ -453,40 +474,40 @@ class Zamykac {
   // Only a conflict is one: any other error (ENOLCK, EINVAL, EOPNOTSUPP,
   // ENOSYS, EIO, EACCES from a network or FUSE file system) means that the
   // file system keeps no locks, where the program works as before.
-  Zamek zkus(int fd, short typ, off_t od, off_t delka) const {
-    struct flock zamek {};
-    zamek.l_type = typ;
-    zamek.l_whence = SEEK_SET;
-    zamek.l_start = od;
-    zamek.l_len = delka;
-    if (zamykani_.zamkni(fd, &zamek) == 0) {
-      return Zamek::ziskan;
+  LockResult tryLock(int fd, short type, off_t start, off_t length) const {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    if (zamykani_.zamkni(fd, &lock) == 0) {
+      return LockResult::taken;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-      return Zamek::obsazen;
+      return LockResult::held;
     }
-    return Zamek::nepodporovan;
+    return LockResult::unsupported;
   }
 
-  // Waits for the lock a little at a time, as long as smiCekat allows.
-  bool cekej(const std::string& name, int fd, short typ, off_t od, off_t delka,
-             std::chrono::steady_clock::time_point start) const {
-    auto pauza = std::chrono::milliseconds(1);
+  // Waits for the lock a little at a time, as long as checkMayWait allows.
+  bool waitFor(const std::string& name, int fd, short type, off_t start, off_t length,
+               std::chrono::steady_clock::time_point began) const {
+    auto pause = std::chrono::milliseconds(1);
     // A window asking the user keeps answering while it waits.
-    const auto nejdele =
+    const auto longest =
         zamykani_.cekej ? std::chrono::milliseconds(20) : std::chrono::milliseconds(50);
     for (;;) {
-      switch (zkus(fd, typ, od, delka)) {
-        case Zamek::ziskan:
+      switch (tryLock(fd, type, start, length)) {
+        case LockResult::taken:
           return true;
-        case Zamek::nepodporovan:
+        case LockResult::unsupported:
           return false;
-        case Zamek::obsazen:
+        case LockResult::held:
           break;
       }
-      smiCekat(name, start);
-      std::this_thread::sleep_for(pauza);
-      pauza = std::min(pauza * 2, nejdele);
+      checkMayWait(name, began);
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, longest);
     }
   }
 
@@ -495,25 +516,24 @@ class Zamykac {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  explicit PosixFileSystem(Zamykani zamykani) : zamykac_(std::move(zamykani)) {}
+  explicit PosixFileSystem(Zamykani zamykani) : locker_(std::move(zamykani)) {}
 
   std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) override {
-    return openLocked(name, O_RDWR, pristup);
+    return openLocked(name, O_RDWR, pristup, Flush::data);
   }
 
   std::unique_ptr<RecordFile> create(const std::string& name) override {
     // Emptied only once locked: another program may be working in it.
-    auto file = openLocked(name, O_RDWR | O_CREAT, Pristup::zapis);
+    auto file = openLocked(name, O_RDWR | O_CREAT, Pristup::zapis, Flush::dataAndName);
     file->truncate(0);
-    file->syncFolderOnce();
     return file;
   }
 
   std::unique_ptr<Replacement> newFile(const std::string& name) override {
     struct stat none {};
-    auto r = novyVedle(name, name, Misto::prazdne, none);
+    auto r = newFileBeside(name, name, Place::empty, none);
     // As the file open() would have created.
-    if (::fchmod(r->descriptor(), 0666 & ~umaskProcesu()) != 0) {
+    if (::fchmod(r->descriptor(), 0666 & ~processUmask()) != 0) {
       throw ChybaSouboru(name, errno, Krok::novySoubor);
     }
     return r;
@@ -524,7 +544,7 @@ class PosixFileSystem final : public FileSystem {
     if (::stat(name.c_str(), &st) != 0) {
       return std::nullopt;
     }
-    return stavZ(st);
+    return fromStat(st);
   }
 
   bool sameFile(const std::string& a, const std::string& b) override {
@@ -532,8 +552,7 @@ class PosixFileSystem final : public FileSystem {
       return true;
     }
     struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sameInode(sa, sb);
   }
 
  private:
@@ -541,39 +560,46 @@ class PosixFileSystem final : public FileSystem {
   // program may have renamed a new file over the name (ranking, deletion);
   // the old file is then no longer the race file, so the name is opened
   // and locked again.
-  std::unique_ptr<PosixRecordFile> openLocked(const std::string& name, int flags, Pristup pristup) {
+  std::unique_ptr<PosixRecordFile> openLocked(const std::string& name, int flags, Pristup pristup,
+                                              Flush flush) {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-      const int fd = opakuj([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); });
-      if (fd < 0) {
+      Descriptor fd(retryOnEintr([&] { return ::open(name.c_str(), flags | O_CLOEXEC, 0666); }));
+      if (fd.get() < 0) {
         throw ChybaSouboru(name, errno);
       }
-      auto file = std::make_unique<PosixRecordFile>(name, name, fd);
-      const struct stat opened = file->check();
-      struct stat named;
+      const struct stat opened = statOf(name, fd.get());
+      // A race file is a plain file. A pipe or socket would hand its data to
+      // us instead of its reader, and a disk's size reads as 0, so the first
+      // added competitor would overwrite its start; character devices such
+      // as /dev/full behave as files and stay allowed.
+      if (S_ISFIFO(opened.st_mode) || S_ISSOCK(opened.st_mode) || S_ISBLK(opened.st_mode)) {
+        throw ChybaSouboru(name, ESPIPE);
+      }
       // Devices such as /dev/full are shared by everyone and hold no list.
       if (!S_ISREG(opened.st_mode)) {
-        return file;
+        return std::make_unique<PosixRecordFile>(name, name, fd.release(), flush, Lock::none);
       }
-      file->nastavZamceno(zamykac_.zamkni(name, fd, pristup, start));
-      if (::stat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-          named.st_ino == opened.st_ino) {
+      const Lock lock = locker_.lock(name, fd.get(), pristup, start);
+      struct stat named;
+      if (::stat(name.c_str(), &named) == 0 && sameInode(named, opened)) {
         // Where the file really lies, as it is now locked: new files are made
         // beside it, and this is the name a replacement takes.
+        std::string path = name;
         if (char* resolved = ::realpath(name.c_str(), nullptr)) {
-          file->lezi(resolved);
+          path = resolved;
           std::free(resolved);
         }
-        if (pristup == Pristup::zapis && file->zamceno()) {
-          odstranPozustatky(file->path());
+        if (pristup == Pristup::zapis && lock == Lock::held) {
+          removeLeftovers(path);
         }
-        return file;
+        return std::make_unique<PosixRecordFile>(name, path, fd.release(), flush, lock);
       }
-      zamykac_.smiCekat(name, start);
+      locker_.checkMayWait(name, start);
     }
   }
 
-  Zamykac zamykac_;
+  Locker locker_;
 };
 
 }  // namespace

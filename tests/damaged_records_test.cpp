@@ -13,7 +13,9 @@
 
 #include "racelist/damaged_records.h"
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/race_file.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -33,16 +35,8 @@ Bytes withLength(const Tzaznam& z, std::size_t offset, std::uint8_t delka) {
   return bytes;
 }
 
-class DamagedRecords : public ::testing::Test {
+class DamagedRecords : public test::OpenedRaceFile {
  protected:
-  std::string file(const Bytes& bytes) {
-    test::writeFile(dir / "z.dat", bytes);
-    s.Otevrit(dir / "z.dat");
-    return dir / "z.dat";
-  }
-
-  test::TempDir dir;
-  Tseznam s;
   const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
   const Bytes eva = bytesOf({zaznam("Eva", "Malá", 9)});
 };
@@ -66,7 +60,7 @@ TEST_F(DamagedRecords, TheFirstDamagedRecordIsFound) {
       {"damage in the stray bytes after the last record", jan + Bytes{200, 200}, 0},
   };
   for (const Case& c : cases) {
-    file(c.bytes);
+    openWith(c.bytes);
     EXPECT_EQ(s.PrvniPoskozeny(), c.k) << c.what;
   }
 }
@@ -74,17 +68,17 @@ TEST_F(DamagedRecords, TheFirstDamagedRecordIsFound) {
 TEST_F(DamagedRecords, FoundBeyondTheFirstRunOfRecords) {
   std::vector<Tzaznam> many(3 * Pamet{}.zaznamuVDavce, zaznam("A", "B", 1));
   const std::uint64_t k = many.size() - 2;
-  file(bytesOf(many));
+  openWith(bytesOf(many));
   EXPECT_EQ(s.PrvniPoskozeny(), 0u);
   Bytes bytes = bytesOf(many);
   bytes[(k - 1) * kDelkaZaznamu + 21] = 99;
-  file(bytes);
+  openWith(bytes);
   EXPECT_EQ(s.PrvniPoskozeny(), k);
 }
 
 TEST_F(DamagedRecords, RankingAndDeletionRefuseTheFileUnchanged) {
   const Bytes before = jan + withLength(zaznam("Petr", "Kos", 7), 0, 64) + eva;
-  const std::string name = file(before);
+  const std::string name = openWith(before);
   const std::string text = "Soubor " + name +
                            " není v pořádku: závodník č. 2 má poškozený záznam (jméno delší než "
                            "20 znaků). Opravte ho příkazem Opravit a zkuste to znovu.";
@@ -112,7 +106,7 @@ TEST_F(DamagedRecords, NothingButTheRepairWritesAndOpravitRepairs) {
   // A file that is no race file stays byte for byte as it was, whatever is
   // pressed, until "Opravit" on a damaged record repairs it.
   const Bytes damaged = withLength(zaznam("Petr", "Kos", 7), 21, 200);
-  const std::string name = file(jan + damaged + eva);
+  const std::string name = openWith(jan + damaged + eva);
   const Bytes before = readFile(name);
 
   std::vector<std::string> lines;

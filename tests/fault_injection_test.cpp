@@ -18,9 +18,10 @@
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/faulty_file_system.h"
-#include "tests/memory_sizes.h"
-#include "tests/temp_dir.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/memory_sizes.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -154,13 +155,7 @@ class FaultInjection : public ::testing::TestWithParam<Sizes> {
   }
 
   // The names in the test's folder.
-  std::set<std::string> folder() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      names.insert(entry.path().filename());
-    }
-    return names;
-  }
+  std::set<std::string> folder() const { return test::namesIn(dir.path()); }
 
   test::TempDir dir;
   test::CurrentDir here{dir.path()};

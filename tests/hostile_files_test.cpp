@@ -14,7 +14,10 @@
 #include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/file_error.h"
+#include "tests/support/race_file.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -24,11 +27,7 @@ using test::bytesOf;
 using test::readFile;
 using test::zaznam;
 
-class HostileFiles : public ::testing::Test {
- protected:
-  test::TempDir dir;
-  Tseznam s;
-};
+class HostileFiles : public test::OpenedRaceFile {};
 
 TEST_F(HostileFiles, APipeIsRefusedAndNothingIsWrittenIntoIt) {
   const std::string fifo = dir / "roura";
@@ -56,13 +55,9 @@ TEST_F(HostileFiles, APipeIsRefusedAndNothingIsWrittenIntoIt) {
       },
   };
   for (const auto& command : commands) {
-    try {
-      command();
-      ADD_FAILURE() << "no error";
-    } catch (const ChybaSouboru& e) {
-      EXPECT_EQ(e.cislo(), ESPIPE);
-      EXPECT_EQ(std::string(e.what()), "Není to obyčejný soubor: " + fifo);
-    }
+    const ChybaSouboru e = test::fileErrorOf(command);
+    EXPECT_EQ(e.cislo(), ESPIPE);
+    EXPECT_EQ(std::string(e.what()), "Není to obyčejný soubor: " + fifo);
   }
   char byte;
   EXPECT_EQ(::read(reader, &byte, 1), 0);  // end of file: nothing was ever written
@@ -86,8 +81,7 @@ TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
   damaged[0] = 200;   // first name length
   damaged[21] = 255;  // surname length
   const Bytes before(damaged.begin(), damaged.end());
-  test::writeFile(dir / "z.dat", before);
-  s.Otevrit(dir / "z.dat");
+  openWith(before);
 
   std::vector<std::string> lines;
   s.Radky([](auto) {}, [&](const std::string& l) { lines.push_back(l); });
@@ -106,9 +100,7 @@ TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
 }
 
 TEST_F(HostileFiles, AFileCutByAnotherProgramBetweenCommands) {
-  test::writeFile(dir / "z.dat",
-                  bytesOf({zaznam("A", "", 1), zaznam("B", "", 2), zaznam("C", "", 3)}));
-  s.Otevrit(dir / "z.dat");
+  openWith(bytesOf({zaznam("A", "", 1), zaznam("B", "", 2), zaznam("C", "", 3)}));
   ASSERT_EQ(::truncate((dir / "z.dat").c_str(), 48 + 20), 0);
   // the list the organiser saw had 3 rows; the file now has 1 whole record
   EXPECT_EQ(s.Odebrat(3), (Vysledek{Zprava::vyberZavodnika, false}));
@@ -119,16 +111,10 @@ TEST_F(HostileFiles, AFileCutByAnotherProgramBetweenCommands) {
 }
 
 TEST_F(HostileFiles, AFileDeletedAfterItWasOpened) {
-  test::writeFile(dir / "z.dat", bytesOf({zaznam("A", "", 1)}));
-  s.Otevrit(dir / "z.dat");
+  openWith(bytesOf({zaznam("A", "", 1)}));
   s.Pridat("B", "");
   ASSERT_EQ(::unlink((dir / "z.dat").c_str()), 0);
-  try {
-    s.Pridat("C", "");
-    FAIL() << "no error";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_EQ(e.cislo(), ENOENT);
-  }
+  EXPECT_EQ(test::fileErrorOf([&] { s.Pridat("C", ""); }).cislo(), ENOENT);
   EXPECT_FALSE(test::exists(dir / "z.dat"));  // nothing re-created it
 }
 

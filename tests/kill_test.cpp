@@ -3,9 +3,6 @@
 // the file must hold exactly its old bytes or exactly the command's result,
 // and nothing but our own leftover may lie beside it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,11 +10,14 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "racelist/race_list.h"
-#include "tests/memory_sizes.h"
-#include "tests/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/memory_sizes.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -45,42 +45,26 @@ struct ChildRun {
 // command starts (never, when after is negative).
 ChildRun runInChild(const std::string& name, const std::function<void(Tseznam&)>& command,
                     Clock::duration after) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
-    ADD_FAILURE() << "pipe";
-    return {};
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
+  // The child says when the command starts and when it has completed.
+  test::ChildProcess child([&](const test::ToParent& parent) {
     Tseznam s;
     s.Otevrit(name);
-    char mark = 's';
-    [[maybe_unused]] ssize_t ignored = ::write(pipeFds[1], &mark, 1);
-    try {
-      command(s);
-    } catch (...) {
-      ::_exit(2);
-    }
-    mark = 'd';
-    ignored = ::write(pipeFds[1], &mark, 1);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  char mark = 0;
-  EXPECT_EQ(::read(pipeFds[0], &mark, 1), 1);
+    parent.say();
+    command(s);
+    parent.say();
+    return 0;
+  });
+  EXPECT_TRUE(child.heard()) << "the child did not start the command";
   const auto start = Clock::now();
   if (after >= Clock::duration::zero()) {
     std::this_thread::sleep_for(after);
-    ::kill(pid, SIGKILL);
+    child.kill();
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int exitCode = child.wait();
   const auto duration = Clock::now() - start;
-  const bool finished = ::read(pipeFds[0], &mark, 1) == 1 && mark == 'd';
-  ::close(pipeFds[0]);
+  const bool finished = child.heard();
   if (after < Clock::duration::zero()) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the command failed";
+    EXPECT_EQ(exitCode, 0) << "the command failed";
   }
   return {finished, duration};
 }
@@ -134,8 +118,7 @@ TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
     // says whose it is; nothing else. The next command that holds the
     // file's exclusive lock removes it, so they do not pile up.
     std::size_t leftovers = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      const std::string leftover = entry.path().filename();
+    for (const std::string& leftover : test::namesIn(dir.path())) {
       if (leftover != "z.dat" && leftover != "z.dat.zdroj") {
         ASSERT_EQ(leftover.rfind("z.dat.zorvely-", 0), 0u) << leftover;
         ++leftovers;
@@ -150,9 +133,7 @@ TEST_P(Kill, LeavesTheFileBeforeOrAfterTheCommand) {
   s.Otevrit(name);
   s.Radky([](std::uint64_t) {}, [](const std::string&) {});
   s.Pridat("Jan", "Novák");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                          std::filesystem::directory_iterator()),
-            2)
+  EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"z.dat", "z.dat.zdroj"}))
       << "a leftover outlived a command that writes";
   std::cout << GetParam().name << ": " << during << " of " << attempts
             << " kills during the command, which takes "

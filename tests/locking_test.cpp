@@ -1,8 +1,6 @@
 // The lock every command holds on the race file: between two openings in one
 // program, between two programs, and across a rename by another program.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +12,10 @@
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_error.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -31,13 +32,9 @@ const Tzaznam kNew = zaznam("Petr", "Žák", 0);
 
 // Expects f to fail because another opening holds the lock.
 void expectBusy(const std::string& name, const std::function<void()>& f) {
-  try {
-    f();
-    ADD_FAILURE() << "the lock did not stop the opening";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
-    EXPECT_EQ(e.what(), "Soubor právě používá jiný program: " + name);
-  }
+  const ChybaSouboru e = test::fileErrorOf(f);
+  EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
+  EXPECT_EQ(e.what(), "Soubor právě používá jiný program: " + name);
 }
 
 TEST(Locking, TwoOpeningsInOneProgramExcludeEachOther) {
@@ -71,41 +68,11 @@ TEST(Locking, TwoOpeningsInOneProgramExcludeEachOther) {
   EXPECT_EQ(readFile(name), kTwo);
 }
 
-// Another program: a child that takes the lock, says so through a pipe,
-// runs then() and exits, which releases the lock.
-class OtherProgram {
- public:
-  OtherProgram(const std::string& name, Pristup pristup, const std::function<void()>& then) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      auto file = posixFileSystem().open(name, pristup);
-      const char ready = 'r';
-      [[maybe_unused]] const ssize_t ignored = ::write(fds[1], &ready, 1);
-      then();
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    char ready = 0;
-    EXPECT_EQ(::read(fds[0], &ready, 1), 1);
-    ::close(fds[0]);
-  }
-  ~OtherProgram() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-};
-
 TEST(Locking, AnotherProgramsLockMakesACommandWaitThenFailChangingNothing) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   test::writeFile(name, kTwo);
-  OtherProgram other(name, Pristup::cteni, [] { ::pause(); });
+  test::LockHolder other(name, Pristup::cteni);
   const auto fs = posixFileSystem(200ms);
   Tseznam s(*fs);
   s.Otevrit(name);
@@ -126,7 +93,7 @@ TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
   const Bytes chosen = bytesOf({kNew});
   test::writeFile(dir / "x.dat", kTwo);
   test::writeFile(dir / "y.dat", chosen);
-  OtherProgram other(dir / "x.dat", Pristup::zapis, [] { ::pause(); });
+  test::LockHolder other(dir / "x.dat", Pristup::zapis);
   const auto fs = posixFileSystem(200ms);
   Tseznam s(*fs);
   s.Otevrit(dir / "x.dat");
@@ -195,7 +162,7 @@ TEST(Locking, AWindowWaitsAsLongAsTheUserWants) {
     return true;
   };
   {
-    OtherProgram other(name, Pristup::cteni, [] { ::usleep(400'000); });
+    test::LockHolder other(name, Pristup::cteni, [] { ::usleep(400'000); });
     const auto fs = posixFileSystem(patient);
     Tseznam s(*fs);
     s.Otevrit(name);
@@ -206,17 +173,13 @@ TEST(Locking, AWindowWaitsAsLongAsTheUserWants) {
   test::writeFile(name, kTwo);
   Zamykani cancelling;
   cancelling.cekej = [](std::chrono::milliseconds cekano) { return cekano < 100ms; };
-  OtherProgram other(name, Pristup::cteni, [] { ::pause(); });
+  test::LockHolder other(name, Pristup::cteni);
   const auto fs = posixFileSystem(cancelling);
   Tseznam s(*fs);
   s.Otevrit(name);
-  try {
-    s.Seradit();
-    ADD_FAILURE() << "no error";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
-    EXPECT_EQ(e.what(), "Čekání na jiný program bylo zrušeno, nic se nezměnilo: " + name);
-  }
+  const ChybaSouboru e = test::fileErrorOf([&] { s.Seradit(); });
+  EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zamek);
+  EXPECT_EQ(e.what(), "Čekání na jiný program bylo zrušeno, nic se nezměnilo: " + name);
   EXPECT_EQ(readFile(name), kTwo);
 }
 
@@ -226,30 +189,25 @@ TEST(Locking, ReadersTakingTurnsDoNotShutOutAWriter) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   test::writeFile(name, bytesOf(std::vector<Tzaznam>(20000, zaznam("Jan", "Novák", 1))));
-  std::vector<pid_t> readers;
-  for (int i = 0; i < 2; ++i) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      Tseznam s;
-      s.Otevrit(name);
-      for (;;) {
-        try {
-          s.Radky([](std::uint64_t) {}, [](const std::string&) {});
-        } catch (const ChybaSouboru&) {
-        }
+  const auto listEndlessly = [&](const test::ToParent&) {
+    Tseznam s;
+    s.Otevrit(name);
+    for (;;) {
+      try {
+        s.Radky([](std::uint64_t) {}, [](const std::string&) {});
+      } catch (const ChybaSouboru&) {
       }
     }
-    readers.push_back(pid);
-  }
+    return 0;
+  };
+  // Killed when the test is done with them.
+  test::ChildProcess reader1(listEndlessly);
+  test::ChildProcess reader2(listEndlessly);
   std::this_thread::sleep_for(100ms);
   Tseznam s;
   s.Otevrit(name);
   for (int i = 0; i < 3; ++i) {
     EXPECT_NO_THROW(s.Pridat("Petr", "Žák")) << "attempt " << i;
-  }
-  for (const pid_t pid : readers) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
   }
   EXPECT_EQ(readFile(name).size(), 20003 * kDelkaZaznamu);
 }
@@ -258,7 +216,7 @@ TEST(Locking, ACommandWaitsForAnotherProgramToFinish) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   test::writeFile(name, kTwo);
-  OtherProgram other(name, Pristup::zapis, [] { std::this_thread::sleep_for(200ms); });
+  test::LockHolder other(name, Pristup::zapis, [] { std::this_thread::sleep_for(200ms); });
   Tseznam s;  // waits up to the program's own few seconds
   s.Otevrit(name);
   s.Pridat("Petr", "Žák");
@@ -273,7 +231,7 @@ TEST(Locking, AfterWaitingACommandWorksInTheFileNowBearingTheName) {
   test::writeFile(name, kTwo);
   ASSERT_EQ(::link(name.c_str(), (dir / "stary.dat").c_str()), 0);  // keeps the old file in view
   const Bytes ranked = bytesOf({zaznam("Eva", "Malá", 2), zaznam("Jan", "Novák", 1)});
-  OtherProgram other(name, Pristup::zapis, [&] {
+  test::LockHolder other(name, Pristup::zapis, [&] {
     std::this_thread::sleep_for(200ms);
     test::writeFile(dir / "novy.tmp", ranked);
     ::rename((dir / "novy.tmp").c_str(), name.c_str());
@@ -283,32 +241,6 @@ TEST(Locking, AfterWaitingACommandWorksInTheFileNowBearingTheName) {
   s.Pridat("Petr", "Žák");
   EXPECT_EQ(readFile(name), ranked + bytesOf({kNew}));
   EXPECT_EQ(readFile(dir / "stary.dat"), kTwo) << "written into the file that lost the name";
-}
-
-TEST(Locking, AFileSizeLimitIsReportedNotFatal) {
-  test::TempDir dir;
-  const std::string name = dir / "z.dat";
-  test::writeFile(name, kTwo);
-  // In a child: the limit and the signal's disposition are the process's.
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ignorujLimitVelikosti();
-    const rlimit limit{100, 100};  // two records and 4 bytes of a third
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    Tseznam s;
-    s.Otevrit(name);
-    try {
-      s.Pridat("Petr", "Žák");
-    } catch (const ChybaSouboru& e) {
-      ::_exit(e.cislo() == EFBIG && e.what() == "Soubor je příliš velký: " + name ? 0 : 1);
-    }
-    ::_exit(2);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(readFile(name), kTwo) << "the part of the record that fitted was not taken back";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/acl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -18,8 +18,11 @@
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/faulty_file_system.h"
-#include "tests/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/file_error.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -28,17 +31,8 @@ using test::Bytes;
 using test::bytesOf;
 using test::zaznam;
 
-// Runs f and returns the file error it throws.
-template <class F>
-ChybaSouboru fileErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const ChybaSouboru& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no file error";
-  return ChybaSouboru("", 0);
-}
+using test::fileErrorOf;
+using test::namesIn;
 
 TEST(OsFailure, MissingFileAndFolder) {
   test::TempDir dir;
@@ -89,35 +83,24 @@ TEST(OsFailure, ReadingPastTheEnd) {
   EXPECT_EQ(lines, std::vector<std::string>{"1. A  1"});
 }
 
-// The names in a folder.
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename());
-  }
-  return names;
-}
-
 // Runs check in a child process without root's privileges, which would let
 // it past every permission; returns its exit code. Fails the test when the
 // child cannot give them up.
 int asUnprivileged(const std::function<bool()>& check) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  test::ChildProcess child([&](const test::ToParent&) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      ::_exit(10);
+      return 10;
     }
     if (::geteuid() == 0) {
-      ::_exit(11);
+      return 11;
     }
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 10) << "could not drop to an unprivileged user";
-  EXPECT_NE(WEXITSTATUS(status), 11) << "still root after dropping privileges";
-  return WEXITSTATUS(status);
+    return check() ? 0 : 1;
+  });
+  const int exitCode = child.wait();
+  EXPECT_LT(exitCode, 128) << "ended by a signal";
+  EXPECT_NE(exitCode, 10) << "could not drop to an unprivileged user";
+  EXPECT_NE(exitCode, 11) << "still root after dropping privileges";
+  return exitCode;
 }
 
 const std::vector<Tzaznam> kUnranked = {zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 9),
@@ -137,15 +120,12 @@ TEST(OsFailure, AFolderThatTakesNoNewFileLeavesTheFileAsItWas) {
     int refused = 0;
     for (const auto& command : {std::function<void()>([&] { s.Seradit(); }),
                                 std::function<void()>([&] { s.Odebrat(1); })}) {
-      try {
-        command();
-      } catch (const ChybaSouboru& e) {
-        refused += e.cislo() == EACCES &&
-                   e.what() ==
-                       "Ve složce souboru nelze vytvořit nový soubor (Přístup odepřen), "
-                       "soubor zůstal beze změny: " +
-                           name;
-      }
+      const ChybaSouboru e = fileErrorOf(command);
+      refused += e.cislo() == EACCES &&
+                 e.what() ==
+                     "Ve složce souboru nelze vytvořit nový soubor (Přístup odepřen), "
+                     "soubor zůstal beze změny: " +
+                         name;
     }
     return refused == 2 && !s.zmeneno();
   });
@@ -250,16 +230,12 @@ TEST(OsFailure, AnotherUsersFileIsNotReplacedAndSaysSo) {
   const int exitCode = asUnprivileged([&] {
     Tseznam s;
     s.Otevrit(name);
-    try {
-      s.Seradit();
-    } catch (const ChybaSouboru& e) {
-      return e.krok() == ChybaSouboru::Krok::vlastnik &&
-             e.what() ==
-                 "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal "
-                 "beze změny: " +
-                     name;
-    }
-    return false;
+    const ChybaSouboru e = fileErrorOf([&] { s.Seradit(); });
+    return e.krok() == ChybaSouboru::Krok::vlastnik &&
+           e.what() ==
+               "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal "
+               "beze změny: " +
+                   name;
   });
   ::chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(exitCode, 0) << "not refused with the Czech error";
@@ -360,21 +336,34 @@ TEST(OsFailure, ReadOnlyFileCannotBeOpenedAtAll) {
   const int exitCode = asUnprivileged([&] {
     Tseznam s;
     s.Otevrit(name);
-    int failures = 0;
-    try {
-      s.Radky([](std::uint64_t) {}, [](const std::string&) {});
-    } catch (const ChybaSouboru& e) {
-      failures += e.cislo() == EACCES && std::strncmp(e.what(), "Přístup odepřen: ", 18) == 0;
-    }
-    try {
-      s.Pridat("Eva", "Malá");
-    } catch (const ChybaSouboru& e) {
-      failures += e.cislo() == EACCES;
-    }
-    return failures == 2;
+    const ChybaSouboru listing =
+        fileErrorOf([&] { s.Radky([](std::uint64_t) {}, [](const std::string&) {}); });
+    const ChybaSouboru append = fileErrorOf([&] { s.Pridat("Eva", "Malá"); });
+    return listing.cislo() == EACCES &&
+           std::strncmp(listing.what(), "Přístup odepřen: ", 18) == 0 && append.cislo() == EACCES;
   });
   EXPECT_EQ(exitCode, 0) << "a read-only file was opened, or not with EACCES";
   EXPECT_EQ(test::readFile(name), before);
+}
+
+TEST(OsFailure, AFileSizeLimitIsReportedNotFatal) {
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const Bytes before = bytesOf({zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 2)});
+  test::writeFile(name, before);
+  // In a child: the limit and the signal's disposition are the process's.
+  test::ChildProcess child([&](const test::ToParent&) {
+    ignorujLimitVelikosti();
+    const rlimit limit{100, 100};  // two records and 4 bytes of a third
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Tseznam s;
+    s.Otevrit(name);
+    const ChybaSouboru e = fileErrorOf([&] { s.Pridat("Petr", "Žák"); });
+    return e.cislo() == EFBIG && e.what() == "Soubor je příliš velký: " + name ? 0 : 1;
+  });
+  EXPECT_EQ(child.wait(), 0) << "1: another error; 128 + SIGXFSZ: the limit ended the program";
+  EXPECT_EQ(test::readFile(name), before)
+      << "the part of the record that fitted was not taken back";
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "racelist/errors.h"
-#include "tests/temp_dir.h"
+#include "tests/support/file_error.h"
+#include "tests/support/race_file.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -36,18 +39,10 @@ Tzaznam untidy(std::string_view jmeno, std::string_view prijmeni, std::int32_t b
   return z;
 }
 
-class RaceList : public ::testing::Test {
+// In the race file's folder, where "Nový" makes novy.dat.
+class RaceList : public test::OpenedRaceFile {
  protected:
-  // Opens a file holding the given bytes, as the open dialog would.
-  void openWith(const Bytes& bytes, const std::string& name = "zavod.dat") {
-    writeFile(dir / name, bytes);
-    s.Otevrit(dir / name);
-  }
-  Bytes file() const { return readFile(s.soubor()); }
-
-  test::TempDir dir;
   test::CurrentDir here{dir.path()};
-  Tseznam s;
 };
 
 const Tzaznam kJan = untidy("Jan", "Novák", 10);
@@ -73,17 +68,12 @@ TEST_F(RaceList, WithoutAWorkingFileTheEditsAnswerSouborNeexistuje) {
 }
 
 TEST_F(RaceList, RankingWithoutAWorkingFileFailsAtItsOpening) {
-  try {
-    s.Seradit();
-    FAIL() << "no error";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_EQ(e.cislo(), ENOENT);
-  }
+  EXPECT_EQ(test::fileErrorOf([&] { s.Seradit(); }).cislo(), ENOENT);
   EXPECT_FALSE(s.zmeneno());
 }
 
 TEST_F(RaceList, ZalozitMakesOrEmptiesNovyDatInTheCurrentFolder) {
-  openWith(bytesOf({kJan}));
+  const std::string race = openWith(bytesOf({kJan}));
   s.Pridat("Eva", "Malá");
   ASSERT_TRUE(s.zmeneno());
   s.Zalozit();
@@ -93,7 +83,7 @@ TEST_F(RaceList, ZalozitMakesOrEmptiesNovyDatInTheCurrentFolder) {
   s.Pridat("Jan", "Novák");
   s.Zalozit();  // a second time empties it again
   EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
-  EXPECT_EQ(readFile(dir / "zavod.dat"), bytesOf({kJan}) + bytesOf({zaznam("Eva", "Malá", 0)}));
+  EXPECT_EQ(readFile(race), bytesOf({kJan}) + bytesOf({zaznam("Eva", "Malá", 0)}));
 }
 
 TEST_F(RaceList, ListingReadsWholeRecordsOnly) {
@@ -119,10 +109,10 @@ TEST_F(RaceList, ListingReadsWholeRecordsOnly) {
 }
 
 TEST_F(RaceList, OtevritWithoutANameKeepsTheWorkingFile) {
-  openWith(bytesOf({kJan}));
+  const std::string race = openWith(bytesOf({kJan}));
   s.Pridat("Eva", "Malá");
   s.Otevrit(std::nullopt);
-  EXPECT_EQ(s.soubor(), dir / "zavod.dat");
+  EXPECT_EQ(s.soubor(), race);
   EXPECT_FALSE(s.zmeneno());
 
   Tseznam fresh;
@@ -135,13 +125,9 @@ TEST_F(RaceList, OtevritOfAMissingNameIsReportedByTheListing) {
   s.Otevrit("chybi.dat");
   EXPECT_EQ(s.soubor(), "chybi.dat");
   EXPECT_FALSE(s.zmeneno());
-  try {
-    listing(s);
-    FAIL() << "no error";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_STREQ(e.what(), "Soubor nenalezen: chybi.dat");
-    EXPECT_EQ(e.soubor(), "chybi.dat");
-  }
+  const ChybaSouboru e = test::fileErrorOf([&] { listing(s); });
+  EXPECT_STREQ(e.what(), "Soubor nenalezen: chybi.dat");
+  EXPECT_EQ(e.soubor(), "chybi.dat");
   EXPECT_FALSE(test::exists(dir / "chybi.dat"));
 }
 
@@ -344,12 +330,7 @@ TEST_F(RaceList, UlozitJakoWithoutASourceLeavesTheChosenFileAsItWas) {
     s.Otevrit(std::string(source));
     for (const char* chosen : {"kopie.dat", "nova.dat"}) {
       s.Otevrit(std::string(source));
-      try {
-        s.UlozitJako(dir / chosen);
-        ADD_FAILURE() << "no error";
-      } catch (const ChybaSouboru& e) {
-        EXPECT_EQ(e.cislo(), ENOENT);
-      }
+      EXPECT_EQ(test::fileErrorOf([&] { s.UlozitJako(dir / chosen); }).cislo(), ENOENT);
       EXPECT_EQ(s.soubor(), source);
       EXPECT_FALSE(s.zmeneno());
     }

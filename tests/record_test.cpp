@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "racelist/record.h"
-#include "tests/temp_dir.h"
+#include "tests/support/records.h"
 
 namespace zorvely {
 namespace {

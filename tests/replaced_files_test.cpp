@@ -7,7 +7,9 @@
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/file_error.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -52,12 +54,8 @@ TEST(ReplacedFiles, CompetitorsInAFile) {
   EXPECT_EQ(s.PocetZavodniku(dir / "dva.dat"), 2u);
   EXPECT_EQ(s.PocetZavodniku(dir / "prazdny.dat"), 0u);
   EXPECT_EQ(s.PocetZavodniku(dir / "chybi.dat"), 0u);
-  try {
-    s.PocetZavodniku(dir.path());
-    ADD_FAILURE() << "a folder counted";
-  } catch (const ChybaSouboru& e) {
-    EXPECT_EQ(e.cislo(), EISDIR);
-  }
+  EXPECT_EQ(test::fileErrorOf([&] { s.PocetZavodniku(dir.path()); }).cislo(), EISDIR)
+      << "a folder counted";
 }
 
 }  // namespace

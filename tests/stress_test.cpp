@@ -5,18 +5,20 @@
 // logged deletion or correction took it away, no blank or mixed record,
 // whole records only.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
@@ -95,19 +97,15 @@ TEST(Stress, ProgramsWorkingOnOneFileLoseNobody) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   test::writeFile(name, {});
-  std::vector<pid_t> programs;
+  std::vector<std::unique_ptr<test::ChildProcess>> programs;
   for (int p = 0; p < kPrograms; ++p) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    programs.push_back(std::make_unique<test::ChildProcess>([&](const test::ToParent&) {
       runProgram(p, name, dir / ("log" + std::to_string(p)));
-      ::_exit(0);
-    }
-    programs.push_back(pid);
+      return 0;
+    }));
   }
-  for (const pid_t pid : programs) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const auto& program : programs) {
+    ASSERT_EQ(program->wait(), 0);
   }
 
   std::set<std::string> tags;  // every name that was given to a competitor

@@ -2,48 +2,31 @@
 // changes that competitor, or nothing. The other program is a child
 // process that runs its command between the listing and ours.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "racelist/race_list.h"
-#include "tests/temp_dir.h"
+#include "tests/support/child_process.h"
+#include "tests/support/race_file.h"
+#include "tests/support/records.h"
 
 namespace zorvely {
 namespace {
 
 using test::Bytes;
 using test::bytesOf;
+using test::inAnotherProgram;
 using test::readFile;
 using test::zaznam;
 
-// Runs command on the race file in another process and waits for it.
-void inAnotherProgram(const std::string& name, const std::function<void(Tseznam&)>& command) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    Tseznam s;
-    s.Otevrit(name);
-    try {
-      command(s);
-    } catch (...) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program failed";
-}
-
-class TwoPrograms : public ::testing::Test {
+class TwoPrograms : public test::OpenedRaceFile {
  protected:
   void SetUp() override {
-    test::writeFile(name, bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 30),
-                                   zaznam("J3", "P3", 20), zaznam("J4", "P4", 40)}));
-    s.Otevrit(name);
+    name = openWith(bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 30), zaznam("J3", "P3", 20),
+                             zaznam("J4", "P4", 40)}));
+    lines.clear();
     s.Radky([](std::uint64_t) {}, [&](const std::string& line) { lines.push_back(line); });
   }
 
@@ -52,9 +35,7 @@ class TwoPrograms : public ::testing::Test {
     return {k, lines[static_cast<std::size_t>(k - 1)], s.Vypsano()};
   }
 
-  test::TempDir dir;
-  const std::string name = dir / "z.dat";
-  Tseznam s;
+  std::string name;
   std::vector<std::string> lines;
 };
 
@@ -101,7 +82,6 @@ TEST_F(TwoPrograms, ACommandOnALineThatChangedMeanwhileChangesNothing) {
       EXPECT_EQ(command.command(s, third), (Vysledek{Zprava::seznamSeZmenil, true}));
       EXPECT_EQ(readFile(name), changed);
       EXPECT_FALSE(s.zmeneno());
-      lines.clear();
     }
   }
 }

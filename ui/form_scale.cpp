@@ -15,6 +15,8 @@
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "ui/listing_model.h"
 
@@ -23,11 +25,16 @@ namespace {
 
 constexpr int kPixelyNavrhu = 11;  // Tahoma 8 pt at 96 dpi
 constexpr int kVyskaRadku = 13;
-// The room for a form's client area: a 1366 × 768 screen less a panel of
-// 40 px and a window frame with its title bar of about 40 px.
-constexpr int kSirkaMista = 1366 - 16;
+// The room for a form's client area on a 1366 × 768 screen: its width less
+// the window frame's two sides of 8 px, its height less a panel of 40 px
+// and the frame with its title bar of about 40 px.
+constexpr int kSirkaMista = 1366 - 2 * 8;
 constexpr int kVyskaMista = 768 - 40 - 40;
+// The factors tried for one text size step by this much.
 constexpr double kKrok = 0.01;
+// Adding up steps of kKrok misses a bound by rounding; a factor within this
+// of the largest still counts as within it.
+constexpr double kZaokrouhleni = 1e-9;
 
 const char* const kNavrh = "zorvelyNavrh";
 const char* const kMeritko = "zorvelyMeritko";
@@ -114,6 +121,62 @@ bool vseSeVejde(QWidget* form, const QLabel* title, int radek) {
                      [&](const QWidget* w) { return w == title || textSeVejde(w, radek); });
 }
 
+// The largest factor at which every form fits the screen's room; at least 1,
+// as the design itself is what a form shows at the least.
+double nejvetsiMeritko(const QList<Formular>& formy) {
+  double nejvic = std::numeric_limits<double>::infinity();
+  for (const Formular& f : formy) {
+    f.form->ensurePolished();
+    zapamatujNavrh(f.form);
+    const QSize velikost = navrh(f.form).size();
+    nejvic = std::min(
+        {nejvic, double(kSirkaMista) / velikost.width(), double(kVyskaMista) / velikost.height()});
+  }
+  return std::max(1.0, nejvic);
+}
+
+void rozmistiVse(const QList<Formular>& formy, double s) {
+  for (const Formular& f : formy) {
+    rozmisti(f.form, s);
+  }
+}
+
+// Whether every text of every form fits its box at factor s; the titles are
+// fitted afterwards, so they do not count.
+bool vseSeVejdeVsude(const QList<Formular>& formy, double s) {
+  return std::all_of(formy.begin(), formy.end(), [&](const Formular& f) {
+    return vseSeVejde(f.form, f.titulek, vyskaRadku(s));
+  });
+}
+
+// Lays the forms out at the factors from `od` up to `nejvic`, a step of
+// kKrok at a time, until every text fits; returns that factor, or nothing
+// (the forms laid out past the last one tried) when none fits.
+std::optional<double> prvniMeritkoKdeSeVejde(const QList<Formular>& formy, double od,
+                                             double nejvic) {
+  for (double s = od; s <= nejvic + kZaokrouhleni; s += kKrok) {
+    rozmistiVse(formy, s);
+    if (vseSeVejdeVsude(formy, s)) {
+      return s;
+    }
+  }
+  return std::nullopt;
+}
+
+// The title in the form's font, bold, at its designed height times s, or
+// smaller until it fits, but never smaller than the rest of the form's text.
+void zmensiTitulek(const Formular& f, const QFont& font, double s) {
+  QFont bold = font;
+  bold.setBold(true);
+  for (int px = qRound(f.pixelyTitulku * s); px >= font.pixelSize(); --px) {
+    bold.setPixelSize(px);
+    f.titulek->setFont(bold);
+    if (textSeVejde(f.titulek, 0)) {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 QFont pismoFormulare() {
@@ -125,49 +188,28 @@ QFont pismoFormulare() {
 }
 
 double rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad) {
-  double nejvic = 1e9;
-  for (const Formular& f : formy) {
-    f.form->ensurePolished();
-    zapamatujNavrh(f.form);
-    const QSize velikost = navrh(f.form).size();
-    nejvic = std::min(
-        {nejvic, double(kSirkaMista) / velikost.width(), double(kVyskaMista) / velikost.height()});
-  }
-  nejvic = std::max(1.0, nejvic);
-  const int pixely = std::clamp(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu,
-                                int(std::floor(kPixelyNavrhu * nejvic)));
-  const auto rozmistiVse = [&](double s) {
-    for (const Formular& f : formy) {
-      rozmisti(f.form, s);
-    }
-  };
-  const auto vseSeVejdeVsude = [&](double s) {
-    return std::all_of(formy.begin(), formy.end(), [&](const Formular& f) {
-      return vseSeVejde(f.form, f.titulek, vyskaRadku(s));
-    });
-  };
+  const double nejvic = nejvetsiMeritko(formy);
+  // The text sizes tried, largest first: the desktop's, or the largest that
+  // the screen's room allows, down to the designed one.
+  const int nejvetsiPixely = std::clamp(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu,
+                                        int(std::floor(kPixelyNavrhu * nejvic)));
 
-  // The smallest factor at which every text fits, for the largest text size
-  // that has one.
+  // For each text size, from the largest, the smallest factor at which every
+  // text fits; the first size that has one wins. A text size's own factor
+  // (its pixels over the designed 11) is where its search starts.
   QFont font = zaklad;
-  double s = 1;
-  bool vejde = false;
-  for (int px = pixely; !vejde && px >= kPixelyNavrhu; --px) {
+  std::optional<double> vejdeSe;
+  for (int px = nejvetsiPixely; !vejdeSe && px >= kPixelyNavrhu; --px) {
     font.setPixelSize(px);
     for (const Formular& f : formy) {
       f.form->setFont(font);
     }
-    for (s = double(px) / kPixelyNavrhu; s <= nejvic + 1e-9; s += kKrok) {
-      rozmistiVse(s);
-      if (vseSeVejdeVsude(s)) {
-        vejde = true;
-        break;
-      }
-    }
+    vejdeSe = prvniMeritkoKdeSeVejde(formy, double(px) / kPixelyNavrhu, nejvic);
   }
-  if (!vejde) {
-    s = nejvic;  // as roomy as the screen allows, at the smallest text
-    rozmistiVse(s);
+  // Where nothing fits: as roomy as the screen allows, at the smallest text.
+  const double s = vejdeSe.value_or(nejvic);
+  if (!vejdeSe) {
+    rozmistiVse(formy, s);
   }
 
   for (const Formular& f : formy) {
@@ -177,15 +219,7 @@ double rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad) {
       }
     }
     if (f.titulek != nullptr) {
-      QFont bold = font;
-      bold.setBold(true);
-      for (int px = qRound(f.pixelyTitulku * s); px >= font.pixelSize(); --px) {
-        bold.setPixelSize(px);
-        f.titulek->setFont(bold);
-        if (textSeVejde(f.titulek, 0)) {
-          break;
-        }
-      }
+      zmensiTitulek(f, font, s);
     }
     f.form->setProperty(kMeritko, s);
   }

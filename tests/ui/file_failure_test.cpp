@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -88,9 +89,7 @@ TEST_F(FileFailure, RankingAndDeletionShowTheCzechErrorAndChangeNothing) {
     EXPECT_EQ(box.text, QString::fromStdString(expected + name));
     EXPECT_EQ(test::readFile(name), before);
     EXPECT_EQ(rows(), listed);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(test::namesIn(folder_), std::set<std::string>{"z.dat"});
   }
 }
 

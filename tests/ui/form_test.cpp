@@ -13,7 +13,6 @@
 
 #include "tests/ui/window_fixture.h"
 #include "ui/form_scale.h"
-#include "ui/message_boxes.h"
 
 namespace zorvely {
 namespace {
@@ -297,19 +296,6 @@ TEST(Centring, KeepsTheTopLeftCornerOnTheScreen) {
   EXPECT_EQ(naStredu(tall, *screen).y(), free.top());
   EXPECT_EQ(naStredu(tall, *screen).x(), free.center().x() - tall.rect().center().x());
   EXPECT_EQ(naStredu(wide, *screen).x(), free.left());
-}
-
-TEST(ApplicationTitle, FromTheProgramFileName) {
-  struct Case {
-    const char* file;
-    const char* title;
-  } cases[] = {
-      {"/usr/bin/zorvely", "zorvely"}, {"/opt/ZORVELY.bin", "Zorvely"}, {"Zorvely.exe", "Zorvely"},
-      {"/x/závod.v2.exe", "závod"},    {"/x/ŽLUŤOUČKÝ", "Žluťoučký"},   {"/a.b/prog", "prog"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(titulAplikace(QString::fromUtf8(c.file)), QString::fromUtf8(c.title)) << c.file;
-  }
 }
 
 }  // namespace

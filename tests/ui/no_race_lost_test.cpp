@@ -17,7 +17,6 @@
 #include "racelist/damaged_records.h"
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/message_boxes.h"
 
 namespace zorvely {
 namespace {
@@ -189,16 +188,6 @@ TEST_F(NoRaceLost, ATrashTheDesktopCannotRestoreFromIsNoTrash) {
     EXPECT_EQ(readFile(at + "/novy.dat"), evaPetr);
     EXPECT_TRUE(std::filesystem::is_empty(trash + "/files"));
     EXPECT_TRUE(std::filesystem::is_empty(trash + "/info"));
-  }
-}
-
-TEST(CompetitorCount, CzechPlural) {
-  const std::pair<std::uint64_t, const char*> cases[] = {
-      {1, "1 závodníka"},   {2, "2 závodníky"},   {4, "4 závodníky"},   {5, "5 závodníků"},
-      {11, "11 závodníků"}, {21, "21 závodníků"}, {22, "22 závodníků"}, {100, "100 závodníků"},
-  };
-  for (const auto& [n, text] : cases) {
-    EXPECT_EQ(pocetZavodniku(n), QString::fromUtf8(text)) << n;
   }
 }
 

@@ -3,7 +3,6 @@
 // and works on file systems without locks. The other program is a child
 // process working on the same race file.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +13,7 @@
 #include <random>
 
 #include "racelist/race_list.h"
+#include "tests/support/child_process.h"
 #include "tests/ui/window_fixture.h"
 
 namespace zorvely {
@@ -21,56 +21,11 @@ namespace {
 
 using test::Bytes;
 using test::bytesOf;
+using test::inAnotherProgram;
+using test::LockHolder;
 using test::readFile;
 using test::zaznam;
 using namespace std::chrono_literals;
-
-// Another program's command on the race file, in a process of its own.
-void inAnotherProgram(const std::string& name, const std::function<void(Tseznam&)>& command) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    Tseznam s;
-    s.Otevrit(name);
-    try {
-      command(s);
-    } catch (...) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program failed";
-}
-
-// Another program holding the race file's lock for `ms` milliseconds (or
-// until it is killed).
-class LockHolder {
- public:
-  LockHolder(const std::string& name, Pristup pristup, int ms) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      auto file = posixFileSystem().open(name, pristup);
-      const char ready = 'r';
-      [[maybe_unused]] const ssize_t ignored = ::write(fds[1], &ready, 1);
-      ::usleep(static_cast<useconds_t>(ms) * 1000);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    char ready = 0;
-    EXPECT_EQ(::read(fds[0], &ready, 1), 1);
-    ::close(fds[0]);
-  }
-  ~LockHolder() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_;
-};
 
 class TwoPrograms : public test::Windows {
  protected:
@@ -238,7 +193,7 @@ TEST_F(TwoPrograms, SaveAsWithAMissingOrBusyWorkingFileLeavesTheChosenFileAndThe
   test::writeFile(path("kopie.dat"), chosen);
   {
     // busy: another program holds it until the user gives up
-    LockHolder other(path("z.dat"), Pristup::zapis, 60'000);
+    LockHolder other(path("z.dat"), Pristup::zapis);
     test::Modals modals;
     modals.file(qpath("kopie.dat"))
         .dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); })
@@ -276,7 +231,7 @@ TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
   });
   watch.start(10);
   {
-    LockHolder other(path("z.dat"), Pristup::cteni, 1200);
+    LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
     type("Edit1", "Ota");
     type("Edit2", "Kos");
     click("zapsat");

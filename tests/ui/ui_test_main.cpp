@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "ui/application_setup.h"
 
 int main(int argc, char* argv[]) {

@@ -12,7 +12,8 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "tests/temp_dir.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 #include "tests/ui/modals.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"

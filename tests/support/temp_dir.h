@@ -1,16 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "racelist/record.h"
+#include "tests/support/bytes.h"
 
 namespace zorvely::test {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under $TMPDIR (or /tmp), removed with everything in it.
 class TempDir {
@@ -43,20 +39,7 @@ void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
 bool exists(const std::string& path);
 
-// A new record with the given names and points.
-Tzaznam zaznam(std::string_view jmeno, std::string_view prijmeni, std::int32_t body);
-
-// The bytes of records laid back to back.
-Bytes bytesOf(std::initializer_list<Tzaznam> zaznamy);
-Bytes bytesOf(const std::vector<Tzaznam>& zaznamy);
-
-// The bytes of a followed by those of b.
-inline Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-// Splits whole 48-byte records off a file's bytes.
-std::vector<Tzaznam::Bajty> recordsOf(const Bytes& bytes);
+// The names in a folder, without the folder's own path.
+std::set<std::string> namesIn(const std::string& folder);
 
 }  // namespace zorvely::test
