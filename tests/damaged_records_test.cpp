@@ -146,7 +146,7 @@ TEST_F(DamagedRecords, NothingButTheRepairWritesAndOpravitRepairs) {
 TEST_F(DamagedRecords, ADamageAnotherProgramWritesAfterACheckIsFound) {
   // The list reads the file for damaged records once, and again only when
   // someone else has written it since.
-  const std::string name = file(jan + eva);
+  const std::string name = openWith(jan + eva);
   s.Pridat("Ota", "Kos");
   s.Bodovat(1, "2");
   // The file's times tell another program's write from ours; they move in

@@ -9,8 +9,9 @@
 #include <thread>
 
 #include "racelist/race_list.h"
-#include "tests/memory_sizes.h"
-#include "tests/temp_dir.h"
+#include "tests/support/memory_sizes.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
 
 namespace zorvely {
 namespace {
