@@ -21,6 +21,7 @@
 #include "ui/listing_model.h"
 #include "ui/message_boxes.h"
 #include "ui/name_fields.h"
+#include "ui/number_search.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
 #include "ui_Unit2.h"
@@ -149,6 +150,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   new PrvniKlavesaVybira(ui_->ListBox1);
+  vyberCislem(ui_->ListBox1);
   // The name fields take only what the race file stores.
   for (QLineEdit* pole : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) {
     omezPoleJmena(pole);
