@@ -19,9 +19,11 @@
 #include "ui/Unit1.h"
 #include "ui/form_scale.h"
 #include "ui/listing_model.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/message_boxes.h"
 #include "ui/name_fields.h"
 #include "ui/number_search.h"
+#include "ui/program_icon.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
 #include "ui_Unit2.h"
@@ -130,6 +132,8 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
+  setWindowIcon(ikonaProgramu());
+  nastavZkratky(*ui_);
 
   connect(ui_->novy, &QAction::triggered, this, &Tuvod::novyClick);
   connect(ui_->otevri, &QAction::triggered, this, &Tuvod::otevriClick);

@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "ui/program_icon.h"
+
 namespace zorvely {
 namespace {
 
@@ -73,6 +75,10 @@ void nastavAplikaci() {
   // Installed last, so asked first; it answers only what the translation lacks.
   QCoreApplication::installTranslator(new DoplnekPrekladu(qApp));
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
+  // The taskbar's icon; the desktop entry's name lets a Wayland desktop
+  // find the icon and the program's name there too.
+  QApplication::setWindowIcon(ikonaProgramu());
+  QGuiApplication::setDesktopFileName(QStringLiteral("zorvely"));
 }
 
 }  // namespace zorvely

@@ -56,7 +56,7 @@ TEST_F(AccessKeys, PointsByNumberInAFewKeys) {
   } cases[] = {
       {"37", "12"}, {"38", "7"}, {"3", "20"}, {"7", "5"}, {"11", "1"}, {"50", "9"}, {"30", "4"},
   };
-  const test::Modals noBox;  // a box (no competitor selected) fails the test
+  const test::Modals noBox;              // a box (no competitor selected) fails the test
   find<QLineEdit>("Edit1")->setFocus();  // anywhere in the window
   QStringList expected = rows();
   for (const Case& c : cases) {
