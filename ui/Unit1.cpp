@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -87,6 +88,9 @@ Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &Tjmena::Button3Click);
+  // Escape leaves the preview as "Zpět" does, as it leaves a dialog.
+  connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this,
+          &Tjmena::Button2Click);
 
   barva_ = ui_->RichEdit1->palette().color(QPalette::Text);
 }

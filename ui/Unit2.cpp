@@ -18,10 +18,14 @@
 #include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
+#include "ui/file_sizes.h"
 #include "ui/form_scale.h"
 #include "ui/listing_model.h"
+#include "ui/menu_shortcuts.h"
 #include "ui/message_boxes.h"
 #include "ui/name_fields.h"
+#include "ui/number_search.h"
+#include "ui/program_icon.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
 #include "ui_Unit2.h"
@@ -37,6 +41,7 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
   dialog->setObjectName(QString::fromLatin1(name));
   // Qt's own dialog, the same on every desktop; no filter, suffix or folder.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  ceskeVelikosti(dialog);
   dialog->setAcceptMode(mode);
   // A name of a file that does not exist yet is accepted as typed.
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -145,6 +150,8 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
+  setWindowIcon(ikonaProgramu());
+  nastavZkratky(*ui_);
 
   connect(ui_->novy, &QAction::triggered, this, &Tuvod::novyClick);
   connect(ui_->otevri, &QAction::triggered, this, &Tuvod::otevriClick);
@@ -165,6 +172,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   new PrvniKlavesaVybira(ui_->ListBox1);
+  vyberCislem(ui_->ListBox1);
   // The name fields take only what the race file stores.
   for (QLineEdit* pole : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) {
     omezPoleJmena(pole);

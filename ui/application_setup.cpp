@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "ui/program_icon.h"
+
 namespace zorvely {
 namespace {
 
@@ -22,8 +24,25 @@ class StylAplikace final : public QProxyStyle {
   }
 };
 
-// The few texts of Qt's file dialogs that its Czech translation leaves in
-// English.
+// The few texts of Qt's file and print dialogs that its Czech translation
+// leaves in English.
+struct Doplnek {
+  const char* context;
+  const char* sourceText;
+  const char* cesky;
+};
+constexpr Doplnek kDoplnky[] = {
+    {"QAbstractFileIconProvider", "Folder", "Složka"},
+    {"QAbstractFileIconProvider", "File Folder", "Složka"},
+    {"QAbstractFileIconProvider", "File", "Soubor"},
+    {"QAbstractFileIconProvider", "Drive", "Jednotka"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Oboustranný tisk"},
+    {"QPrintSettingsOutput", "Off", "Vypnuto"},
+    {"QPrintSettingsOutput", "Long side binding", "Vazba na delší straně"},
+    {"QPrintSettingsOutput", "Short side binding", "Vazba na kratší straně"},
+    {"QPrintSettingsOutput", "Pages", "Strany"},
+};
+
 class DoplnekPrekladu final : public QTranslator {
  public:
   using QTranslator::QTranslator;
@@ -32,17 +51,10 @@ class DoplnekPrekladu final : public QTranslator {
 
   QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
                     int /*n*/) const override {
-    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
-      return {};
-    }
-    if (qstrcmp(sourceText, "Folder") == 0 || qstrcmp(sourceText, "File Folder") == 0) {
-      return QStringLiteral("Složka");
-    }
-    if (qstrcmp(sourceText, "File") == 0) {
-      return QStringLiteral("Soubor");
-    }
-    if (qstrcmp(sourceText, "Drive") == 0) {
-      return QStringLiteral("Jednotka");
+    for (const Doplnek& d : kDoplnky) {
+      if (qstrcmp(context, d.context) == 0 && qstrcmp(sourceText, d.sourceText) == 0) {
+        return QString::fromUtf8(d.cesky);
+      }
     }
     return {};
   }
@@ -73,6 +85,10 @@ void nastavAplikaci() {
   // Installed last, so asked first; it answers only what the translation lacks.
   QCoreApplication::installTranslator(new DoplnekPrekladu(qApp));
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
+  // The taskbar's icon; the desktop entry's name lets a Wayland desktop
+  // find the icon and the program's name there too.
+  QApplication::setWindowIcon(ikonaProgramu());
+  QGuiApplication::setDesktopFileName(QStringLiteral("zorvely"));
 }
 
 }  // namespace zorvely

@@ -85,11 +85,25 @@ bool vejdeSe(const QFont& font, const QString& text, const QRect& box, int okraj
   return fm.horizontalAdvance(text) + 2 * okraj <= box.width() && fm.height() <= box.height();
 }
 
+// The text as drawn: an access key's "&" becomes the underline of the next
+// letter and takes no room; "&&" is drawn as one "&".
+QString nakreslenyText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == u'&' && i + 1 < text.size()) {
+      ++i;
+    }
+    out += text.at(i);
+  }
+  return out;
+}
+
 // Whether the text of w (a label, button, line edit or the rows of a list)
 // fits inside its box.
 bool textSeVejde(const QWidget* w, int radek) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
-    return vejdeSe(label->font(), label->text(), label->contentsRect());
+    return vejdeSe(label->font(), nakreslenyText(label->text()), label->contentsRect());
   }
   if (const auto* button = qobject_cast<const QPushButton*>(w)) {
     QStyleOptionButton option;
@@ -97,7 +111,7 @@ bool textSeVejde(const QWidget* w, int radek) {
     option.text = button->text();
     const QRect box =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return vejdeSe(button->font(), button->text(), box);
+    return vejdeSe(button->font(), nakreslenyText(button->text()), box);
   }
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     QStyleOptionFrame option;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -30,26 +31,26 @@ const Control kUvod[] = {
     {"Label4", "QLabel", {88, 0, 127, 42}, "Zorvely"},
     {"Label1", "QLabel", {8, 48, 69, 13}, "nový závodník"},
     {"Bevel1", "QFrame", {8, 56, 281, 97}, nullptr},
-    {"Label3", "QLabel", {24, 64, 33, 13}, "jméno:"},
-    {"Label2", "QLabel", {176, 64, 41, 13}, "příjmení:"},
+    {"Label3", "QLabel", {24, 64, 33, 13}, "&jméno:"},
+    {"Label2", "QLabel", {176, 64, 41, 13}, "&příjmení:"},
     {"Edit1", "QLineEdit", {24, 80, 97, 21}, ""},
     {"Edit2", "QLineEdit", {176, 80, 97, 21}, ""},
     {"zapsat", "QPushButton", {96, 112, 97, 25}, "zapsat"},
     {"Label10", "QLabel", {8, 160, 51, 13}, "zápis bodů"},
     {"Bevel3", "QFrame", {8, 168, 281, 73}, nullptr},
-    {"Label11", "QLabel", {16, 184, 217, 13}, "vyber závodníka v seznamu a zapiš mu body:"},
+    {"Label11", "QLabel", {16, 184, 217, 13}, "vyber závodníka v seznamu a zapiš mu &body:"},
     {"Edit5", "QLineEdit", {240, 184, 41, 21}, "0"},
     {"bodiky", "QPushButton", {96, 208, 97, 25}, "uložit"},
     {"Label6", "QLabel", {8, 280, 79, 13}, "opravy seznamu"},
     {"Bevel2", "QFrame", {8, 288, 281, 121}, nullptr},
     {"Label7", "QLabel", {16, 304, 133, 13}, "vyber v seznamu závodníka"},
     {"vymazat", "QPushButton", {176, 296, 97, 25}, "Vymazat"},
-    {"Label9", "QLabel", {24, 328, 33, 13}, "jméno:"},
-    {"Label8", "QLabel", {176, 328, 41, 13}, "příjmení:"},
+    {"Label9", "QLabel", {24, 328, 33, 13}, "jmé&no:"},
+    {"Label8", "QLabel", {176, 328, 41, 13}, "příj&mení:"},
     {"Edit3", "QLineEdit", {24, 344, 97, 21}, ""},
     {"Edit4", "QLineEdit", {176, 344, 97, 21}, ""},
     {"opravit", "QPushButton", {96, 376, 97, 25}, "Opravit"},
-    {"Label5", "QLabel", {296, 16, 91, 13}, "seznam závodníků:"},
+    {"Label5", "QLabel", {296, 16, 91, 13}, "se&znam závodníků:"},
     {"ListBox1", "QListView", {296, 32, 169, 377}, nullptr},
 };
 
@@ -171,7 +172,8 @@ void checkTextsFit(QWidget* form) {
   for (QWidget* w : form->findChildren<QWidget*>()) {
     if (w->window() != form)
       continue;  // the dialogs' own controls are Qt's
-    const QString text = textOf(w);
+    // as drawn: an access key's "&" takes no room
+    const QString text = QString(textOf(w)).replace(QRegularExpression("&(.)"), "\\1");
     if (text.isEmpty() && !qobject_cast<QLineEdit*>(w))
       continue;
     const QFontMetrics fm(w->font());

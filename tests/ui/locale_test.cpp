@@ -5,14 +5,18 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPrintDialog>
+#include <QTreeView>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "racelist/errors.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/file_sizes.h"
 
 namespace zorvely {
 namespace {
@@ -91,6 +95,72 @@ TEST_F(CzechLocale, FileDialogShowsCzechSizesDatesAndTypes) {
                            "Date Modified"};
   for (const char* word : english) {
     EXPECT_FALSE(texts.contains(QString::fromLatin1(word))) << word;
+  }
+}
+
+// Qt writes every size below 1 KB with one unit word ("144 bajty"); the
+// dialog's list shows the word that goes with the number.
+TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
+  test::writeFile(path("tri.dat"), bytesOf({zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 2),
+                                            zaznam("Petr", "Kos", 3)}));
+  std::filesystem::create_directory(path("slozka"));
+  QString shown, folder;
+  test::Modals modals;
+  modals.dialog<QFileDialog>([&](QFileDialog* dialog) {
+    dialog->setDirectory(QDir::currentPath());
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    const QModelIndex file = model->index(qpath("tri.dat"), 1);
+    QTRY_VERIFY(!file.data().toString().isEmpty());
+    auto* sizes = dynamic_cast<VelikostiSouboru*>(view->itemDelegateForIndex(file));
+    ASSERT_NE(sizes, nullptr);
+    shown = sizes->text(file);
+    folder = sizes->text(model->index(qpath("slozka"), 1));
+    dialog->reject();
+  });
+  modals.box(Qt::Key_Return);  // a cancelled open with no working file lists nothing
+  menu("otevri");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(shown, "144 bajtů");
+  EXPECT_EQ(folder, "");  // a folder shows no size
+
+  struct Case {
+    qint64 n;
+    const char* text;
+  } cases[] = {{0, "0 bajtů"}, {1, "1 bajt"},    {2, "2 bajty"},     {4, "4 bajty"},
+               {5, "5 bajtů"}, {48, "48 bajtů"}, {144, "144 bajtů"}, {1023, "1\u00a0023 bajtů"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(pocetBajtu(c.n), QString::fromUtf8(c.text)) << c.n;
+  }
+}
+
+// The print dialog's options, which Qt's Czech translation leaves in
+// English.
+TEST_F(CzechLocale, PrintDialogOptionsAreCzech) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  QMap<QString, QString> texts;
+  test::Modals modals;
+  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    for (auto* b : dialog->findChildren<QAbstractButton*>())
+      texts[b->objectName()] = b->text();
+    for (auto* g : dialog->findChildren<QGroupBox*>())
+      texts[g->objectName()] = g->title();
+    dialog->reject();
+  });
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  struct Case {
+    const char* widget;
+    const char* text;
+  } cases[] = {
+      {"duplex", "Oboustranný tisk"},          {"noDuplex", "Vypnuto"},
+      {"duplexLong", "Vazba na delší straně"}, {"duplexShort", "Vazba na kratší straně"},
+      {"pagesRadioButton", "Strany"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(texts.value(c.widget), QString::fromUtf8(c.text)) << c.widget;
   }
 }
 

@@ -1,0 +1,129 @@
+// The keyboard's shortest ways on the real window: access keys tied to the
+// fields, a competitor's number typed in the list, and what a screen reader
+// hears each field called.
+#include <QAccessible>
+#include <QTextEdit>
+
+#include "racelist/record.h"
+#include "tests/ui/window_fixture.h"
+
+namespace zorvely {
+namespace {
+
+using test::bytesOf;
+using test::zaznam;
+
+constexpr int kZavodniku = 50;
+
+class AccessKeys : public test::Windows {
+ protected:
+  void SetUp() override {
+    std::vector<Tzaznam> zavodnici;
+    for (int i = 1; i <= kZavodniku; ++i) {
+      zavodnici.push_back(zaznam("Jan", "Novak" + std::to_string(i), 0));
+    }
+    test::writeFile(path("zavod.dat"), bytesOf(zavodnici));
+    uvod.otevriSoubor(qpath("zavod.dat"));
+    ASSERT_EQ(rowCount(), kZavodniku);
+    uvod.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+  }
+
+  // One key pressed wherever the keyboard is, as the organiser presses it.
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ++presses;
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+  }
+  void press(const char* digits) {
+    for (const char* d = digits; *d != '\0'; ++d) {
+      press(static_cast<Qt::Key>(Qt::Key_0 + (*d - '0')));
+    }
+  }
+
+  int presses = 0;
+};
+
+// The list's access key, the number, the points field's access key, the
+// points and Enter, for one competitor after another. The table mixes
+// numbers that a prefix search gets wrong ("3" then "7" is not 37, "1", "1"
+// is 11) and the last line.
+TEST_F(AccessKeys, PointsByNumberInAFewKeys) {
+  struct Case {
+    const char* number;
+    const char* points;
+  } cases[] = {
+      {"37", "12"}, {"38", "7"}, {"3", "20"}, {"7", "5"}, {"11", "1"}, {"50", "9"}, {"30", "4"},
+  };
+  const test::Modals noBox;              // a box (no competitor selected) fails the test
+  find<QLineEdit>("Edit1")->setFocus();  // anywhere in the window
+  QStringList expected = rows();
+  for (const Case& c : cases) {
+    presses = 0;
+    press(Qt::Key_Z, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list()) << c.number;
+    press(c.number);
+    press(Qt::Key_B, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("Edit5")) << c.number;
+    press(c.points);
+    press(Qt::Key_Return);
+    EXPECT_LE(presses, 8) << c.number;
+    const int k = std::stoi(c.number);
+    expected[k - 1] = QString("%1. Jan Novak%1 %2").arg(k).arg(c.points);
+    ASSERT_EQ(rows(), expected) << c.number;
+  }
+}
+
+// A field reached by its access key has its text selected: what is typed
+// replaces it. Each label's key leads to its own field.
+TEST_F(AccessKeys, EachLabelsKeyLeadsToItsFieldWithItsTextSelected) {
+  struct Case {
+    Qt::Key key;
+    const char* label;
+    const char* field;
+  } cases[] = {
+      {Qt::Key_J, "Label3", "Edit1"},  {Qt::Key_P, "Label2", "Edit2"},
+      {Qt::Key_N, "Label9", "Edit3"},  {Qt::Key_M, "Label8", "Edit4"},
+      {Qt::Key_B, "Label11", "Edit5"}, {Qt::Key_Z, "Label5", "ListBox1"},
+  };
+  for (const Case& c : cases) {
+    QWidget* field = find<QWidget>(c.field);
+    EXPECT_EQ(find<QLabel>(c.label)->buddy(), field) << c.label;
+    find<QPushButton>("zapsat")->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      edit->setText("Eva");
+    }
+    press(c.key, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), field) << c.label;
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+      press(Qt::Key_I);
+      EXPECT_EQ(edit->text(), "i") << c.label;
+    }
+  }
+}
+
+// What a screen reader hears each field, the list and the preview's text
+// called: the two name fields of each group told apart.
+TEST_F(AccessKeys, FieldsHaveAccessibleNames) {
+  struct Case {
+    const char* widget;
+    const char* name;
+  } cases[] = {
+      {"Edit1", "jméno nového závodníka"},
+      {"Edit2", "příjmení nového závodníka"},
+      {"Edit3", "opravené jméno"},
+      {"Edit4", "opravené příjmení"},
+      {"Edit5", "body"},
+      {"ListBox1", "seznam závodníků"},
+      {"RichEdit1", "text k tisku"},
+  };
+  for (const Case& c : cases) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(find<QWidget>(c.widget));
+    ASSERT_NE(a, nullptr) << c.widget;
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.name)) << c.widget;
+  }
+}
+
+}  // namespace
+}  // namespace zorvely

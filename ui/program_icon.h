@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+namespace zorvely {
+
+// The program's own icon (app/zorvely.svg) at the sizes built into the
+// program.
+QIcon ikonaProgramu();
+
+}  // namespace zorvely
