@@ -569,6 +569,7 @@ void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
   seznam_.Otevrit(jmeno ? std::optional(cestaDoSeznamu(*jmeno)) : std::nullopt);
   historie_->clear();
   nastavTitulek();
+  sleduj();
   vypis();
   // A file that is no race file (a text file chosen by mistake) is said so
   // once, when it is opened.

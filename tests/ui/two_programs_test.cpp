@@ -34,10 +34,10 @@ class TwoPrograms : public test::Windows {
     test::writeFile(path("z.dat"),
                     bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20), zaznam("J3", "P3", 30),
                              zaznam("J4", "P4", 40), zaznam("J5", "P5", 50)}));
-    test::Modals modals;
-    modals.file(qpath("z.dat"));
-    menu("otevri");
-    ASSERT_TRUE(modals.done());
+    // As the open dialog would; the dialog itself is not what this tests,
+    // and its folder view reloading after the other program's rename can
+    // swallow a typed name.
+    uvod.otevriSoubor(qpath("z.dat"));
   }
   QString selectedLine() {
     const QModelIndexList rows = selectedRows();
@@ -122,12 +122,7 @@ TEST_F(TwoPrograms, AtTheFinishLineEveryEntryLandsOnTheCompetitorShown) {
     records.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
   }
   test::writeFile(path("z.dat"), bytesOf(records));
-  {
-    test::Modals modals;
-    modals.file(qpath("z.dat"));
-    menu("otevri");
-    ASSERT_TRUE(modals.done());
-  }
+  uvod.otevriSoubor(qpath("z.dat"));
   const pid_t ranker = ::fork();
   if (ranker == 0) {
     std::mt19937 random(::getpid());
