@@ -119,6 +119,13 @@ void Tseznam::odmitniPoskozene(RecordFile& f, std::uint64_t n) {
   overeno_ = f.stav();
 }
 
+Vysledek Tseznam::hotovo(RecordFile& f, Zmena zmena) {
+  zapamatuj(std::move(zmena));
+  f.close();
+  zmeneno_ = true;
+  return kVypsat;
+}
+
 void Tseznam::zapamatuj(Zmena zmena) {
   poZapisu_ = fs_->stav(soubor_);
   // Every command that writes has found the file without damaged records
@@ -355,10 +362,7 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   Zmena zmena{Zmena::Druh::pridani, n};
   zmena.po = z.bajty();
   zmena.zbytek = std::move(zbytek);
-  zapamatuj(std::move(zmena));
-  f->close();
-  zmeneno_ = true;
-  return kVypsat;
+  return hotovo(*f, std::move(zmena));
 }
 
 Vysledek Tseznam::Prejmenovat(std::int64_t k, std::string_view jmeno, std::string_view prijmeni) {
@@ -395,6 +399,7 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
   });
   v.f->sync();
   zapamatuj(std::move(zmena));
+  // The correction counts as made even when the closing fails.
   zmeneno_ = true;
   v.f->close();
   return kVypsat;
@@ -442,10 +447,7 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
     kopiruj(f, v.p + 1, v.n - v.p - 1, nahrada->file(), v.p);
     nahrada->commit();
   }
-  zapamatuj(std::move(zmena));
-  f.close();
-  zmeneno_ = true;
-  return kVypsat;
+  return hotovo(f, std::move(zmena));
 }
 
 Vysledek Tseznam::Bodovat(std::int64_t k, std::string_view body) {
@@ -467,10 +469,7 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
   odmitniPoskozene(*v.f, v.n);
   Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
   v.f->sync();
-  zapamatuj(std::move(zmena));
-  v.f->close();
-  zmeneno_ = true;
-  return kVypsat;
+  return hotovo(*v.f, std::move(zmena));
 }
 
 Vysledek Tseznam::Seradit() {

@@ -182,6 +182,9 @@ class Tseznam {
   std::unique_ptr<RecordFile> otevri(Pristup pristup);
   // Notes the change a command has just flushed, and how it left the file.
   void zapamatuj(Zmena zmena);
+  // The end of a command whose change is flushed: the change noted, the
+  // file closed, the list changed; the window re-lists.
+  Vysledek hotovo(RecordFile& f, Zmena zmena);
   // Refuses a file with a damaged record (damaged_records.h) before a
   // command writes into it.
   void odmitniPoskozene(RecordFile& f, std::uint64_t n);
