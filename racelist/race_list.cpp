@@ -109,14 +109,25 @@ std::unique_ptr<RecordFile> Tseznam::otevri(Pristup pristup) {
   return f;
 }
 
-void Tseznam::odmitniPoskozene(RecordFile& f, std::uint64_t n) {
+std::uint64_t Tseznam::poskozeny(RecordFile& f, std::uint64_t n) {
   // A file this list checked, and wrote since only itself, needs no second
   // reading: its own writes are never damaged.
-  if (overeno_ && f.stav() == *overeno_) {
-    return;
+  const StavSouboru stav = f.stav();
+  if (overeno_ && stav == *overeno_) {
+    return 0;
   }
-  odmitniPoskozeny(f, n, soubor_);
-  overeno_ = f.stav();
+  const std::uint64_t k = prvniPoskozeny(f, n);
+  overeno_.reset();
+  if (k == 0) {
+    overeno_ = stav;
+  }
+  return k;
+}
+
+void Tseznam::odmitniPoskozene(RecordFile& f, std::uint64_t n) {
+  if (const std::uint64_t k = poskozeny(f, n); k != 0) {
+    throw ChybaPoskozenehoZaznamu(soubor_, k);
+  }
 }
 
 Vysledek Tseznam::hotovo(RecordFile& f, Zmena zmena) {
@@ -385,12 +396,11 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
   }
   // In a file with damaged records, only those are corrected: that is
   // their repair.
-  if (const std::uint64_t poskozeny = prvniPoskozeny(*v.f, v.n); poskozeny != 0) {
-    overeno_.reset();  // repaired, it may still have others
+  if (const std::uint64_t prvni = poskozeny(*v.f, v.n); prvni != 0) {
     Tzaznam::Bajty z;
     v.f->read(v.p, z);
     if (prvniPoskozeny(z) == 0) {
-      throw ChybaPoskozenehoZaznamu(soubor_, poskozeny);
+      throw ChybaPoskozenehoZaznamu(soubor_, prvni);
     }
   }
   Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) {

@@ -185,8 +185,11 @@ class Tseznam {
   // The end of a command whose change is flushed: the change noted, the
   // file closed, the list changed; the window re-lists.
   Vysledek hotovo(RecordFile& f, Zmena zmena);
-  // Refuses a file with a damaged record (damaged_records.h) before a
-  // command writes into it.
+  // The first damaged record (damaged_records.h) of the opened working
+  // file, 0 for none; read again only when the file changed since it was
+  // last found clean.
+  std::uint64_t poskozeny(RecordFile& f, std::uint64_t n);
+  // Refuses a file with a damaged record before a command writes into it.
   void odmitniPoskozene(RecordFile& f, std::uint64_t n);
   // A history starts again: a new, opened or copied file.
   void novaHistorie();

@@ -72,8 +72,10 @@ ChybaHistorie::ChybaHistorie(const std::string& soubor)
 
 std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
   overeno_.reset();  // taking back a repair brings a damaged record back
+  // Opening for writing starts a new history when another program wrote
+  // since this list did, so one comparison tells both.
   auto f = otevri(Pristup::zapis);
-  if (zmena.historie != historie_ || !poZapisu_ || f->stav() != *poZapisu_) {
+  if (zmena.historie != historie_) {
     f->close();
     throw ChybaHistorie(soubor_);
   }

@@ -162,6 +162,21 @@ TEST_F(DamagedRecords, ADamageAnotherProgramWritesAfterACheckIsFound) {
   EXPECT_EQ(readFile(name), damaged);
 }
 
+TEST_F(DamagedRecords, ADamageWrittenAfterACheckWithoutAWriteIsFound) {
+  // A check whose command then wrote nothing (a bad points text) proves
+  // nothing of the file once someone else has written it.
+  const std::string name = openWith(jan + eva);
+  EXPECT_THROW(s.Bodovat(1, "x"), ChybaPrevodu);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a clock tick later
+  std::fstream other(name, std::ios::in | std::ios::out | std::ios::binary);
+  other.seekp(kDelkaZaznamu);
+  other.put(static_cast<char>(30));
+  other.close();
+  const Bytes damaged = readFile(name);
+  EXPECT_THROW(s.Pridat("Petr", "Žák"), ChybaPoskozenehoZaznamu);
+  EXPECT_EQ(readFile(name), damaged);
+}
+
 TEST(DamagedRecordWarning, SaysWhatIsRefusedAndHowToRepair) {
   EXPECT_EQ(varovaniPoskozeny("dopis.txt", 1),
             "Soubor dopis.txt není v pořádku: závodník č. 1 má poškozený záznam (jméno delší "
