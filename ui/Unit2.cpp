@@ -242,18 +242,28 @@ void Tuvod::FormCreate() {
 
 template <class Prace>
 void Tuvod::spust(Prace&& prace) {
+  // The text of the failure that ends f, empty when it succeeds.
+  const auto chybaZ = [](auto&& f) -> QString {
+    try {
+      f();
+    } catch (const std::bad_alloc&) {
+      // What was made before memory ran out has been freed on the way here.
+      return QStringLiteral("Nedostatek paměti: příkaz se nedokončil.");
+    } catch (const std::exception& e) {
+      return QString::fromStdString(e.what());
+    }
+    return {};
+  };
   ++prikazy_;
-  try {
-    prace();
-  } catch (const std::bad_alloc&) {
-    poPrikazu();
-    // What was made before memory ran out has been freed on the way here.
-    ukazChybu(this, QStringLiteral("Nedostatek paměti: příkaz se nedokončil."));
-  } catch (const std::exception& e) {
-    poPrikazu();
-    ukazChybu(this, QString::fromStdString(e.what()));
+  const QString chyba = chybaZ(prace);
+  // The wait's window goes before a box is shown, and a file the failed
+  // command put into the trash is back; that may fail too.
+  const QString poChybe = chybaZ([this] { poPrikazu(); });
+  for (const QString& text : {chyba, poChybe}) {
+    if (!text.isEmpty()) {
+      ukazChybu(this, text);
+    }
   }
-  poPrikazu();
   hlasBezZamku();
   --prikazy_;
   sleduj();
