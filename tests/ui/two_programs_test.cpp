@@ -257,6 +257,10 @@ class OtherLocks : public ::testing::Test {
   }
   void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
 
+  // Whether the lock hook answers reads as a conflict. A member of this
+  // base, so that it is set before the constructor lists the file (a
+  // member of the derived fixture would not be yet).
+  bool busy = false;
   test::TempDir dir;
   test::CurrentDir here{dir.path()};
   Tuvod okno;
@@ -274,7 +278,6 @@ class ListingRefused : public OtherLocks {
           }
           return ::fcntl(fd, F_OFD_SETLK, zamek);
         }) {}
-  bool busy = false;
 };
 
 TEST_F(ListingRefused, AChangeSavedButNotListedSaysSoAndDropsTheSelection) {
