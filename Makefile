@@ -17,13 +17,14 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n f
 # dpkg-shlibdeps.
 DEB_PACKAGES := dpkg-dev file
 # The window tests run offscreen; one starts the program in Xvfb under the
-# openbox window manager and drives it with xdotool; the form tests lay the
+# openbox window manager and drives it with xdotool; others set the desktop's
+# scale there with xprop (x11-utils); the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
 # tests read their PDF files with poppler's tools; the fuzz targets are built
 # with clang's libFuzzer; benchmarks use Google Benchmark.
 # The package's test checks it with lintian, appstreamcli (appstream) and
 # desktop-file-validate (desktop-file-utils).
-TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool openbox fonts-wine poppler-utils \
+TEST_PACKAGES := libgtest-dev libbenchmark-dev xvfb xdotool x11-utils openbox fonts-wine poppler-utils \
   clang libclang-rt-14-dev $(DEB_PACKAGES) lintian appstream desktop-file-utils
 
 .PHONY: all build run deb test deps deb-deps test-deps clean format

@@ -84,7 +84,7 @@ Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
   // The text's document is the window's own, so that it can be taken from
   // the edit for a while without the edit deleting it (see Pridavani).
   ui_->RichEdit1->document()->setParent(this);
-  rozvrhniFormulare({{this}}, pismoFormulare());
+  // Laid out with the main window (see Tuvod::pripojTisk).
   connect(ui_->Button1, &QPushButton::clicked, this, &Tjmena::Button1Click);
   connect(ui_->Button2, &QPushButton::clicked, this, &Tjmena::Button2Click);
   connect(ui_->Button3, &QPushButton::clicked, this, &Tjmena::Button3Click);
@@ -104,9 +104,11 @@ QTextEdit* Tjmena::text() const {
 void Tjmena::ukaz() {
   if (!bylUkazan_) {
     bylUkazan_ = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      move(naStredu(*this, *screen));
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    if (!jeRozvrzen(this)) {
+      rozvrhniFormulare({{this}}, pismoFormulare(), mistoNaObrazovce(screen));
     }
+    move(naStredu(*this, screen));
   }
   show();
   raise();

@@ -147,7 +147,6 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
       }())),
       seznam_(*fs_) {
   ui_->setupUi(this);
-  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
   setWindowIcon(ikonaProgramu());
@@ -205,9 +204,6 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
           qOverload<>(&QTimer::start));
   connect(obnoveni_, &QTimer::timeout, this, &Tuvod::obnovSeznam);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(naStredu(*this, *screen));
-  }
   FormCreate();
 }
 
@@ -218,8 +214,26 @@ Tuvod::~Tuvod() {
 
 void Tuvod::pripojTisk(Tjmena* jmena) {
   jmena_ = jmena;
+  rozvrhni();
+}
+
+void Tuvod::rozvrhni() {
   // Both windows at one scale, which is the larger of the two they need.
-  rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}, {jmena}}, pismoFormulare());
+  QList<Formular> formy{{this, ui_->Label4, kTitulekPixely}};
+  if (jmena_ != nullptr) {
+    formy.append({jmena_});
+  }
+  const QScreen& screen = *QGuiApplication::primaryScreen();
+  rozvrhniFormulare(formy, pismoFormulare(), mistoNaObrazovce(screen));
+  move(naStredu(*this, screen));
+}
+
+void Tuvod::showEvent(QShowEvent* event) {
+  // A window shown without a preview is laid out on its own.
+  if (!jeRozvrzen(this)) {
+    rozvrhni();
+  }
+  QMainWindow::showEvent(event);
 }
 
 QFileDialog& Tuvod::dialogOtevreni() {

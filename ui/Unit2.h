@@ -37,7 +37,8 @@ class Tuvod : public QMainWindow {
   explicit Tuvod(QWidget* parent = nullptr, Zamykani zamykani = {});
   ~Tuvod() override;
 
-  // The print preview that "Tisk" fills; created after this window.
+  // The print preview that "Tisk" fills; created after this window. Both
+  // windows are laid out here, once, for the screen's room.
   void pripojTisk(Tjmena* jmena);
 
   const Tseznam& seznam() const { return seznam_; }
@@ -79,8 +80,14 @@ class Tuvod : public QMainWindow {
   void zpetClick();
   void znovuClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FormCreate();
+  // Lays out this window and the preview, if there is one, and centres this
+  // one on the screen.
+  void rozvrhni();
 
   // Runs one handler's work, turning its failures into the error box, so that
   // no exception reaches Qt's event loop.

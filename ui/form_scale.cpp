@@ -8,15 +8,19 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ui/listing_model.h"
 
@@ -25,19 +29,23 @@ namespace {
 
 constexpr int kPixelyNavrhu = 11;  // Tahoma 8 pt at 96 dpi
 constexpr int kVyskaRadku = 13;
-// The room for a form's client area on a 1366 × 768 screen: its width less
-// the window frame's two sides of 8 px, its height less a panel of 40 px
-// and the frame with its title bar of about 40 px.
-constexpr int kSirkaMista = 1366 - 2 * 8;
-constexpr int kVyskaMista = 768 - 40 - 40;
-// The factors tried for one text size step by this much.
-constexpr double kKrok = 0.01;
-// Adding up steps of kKrok misses a bound by rounding; a factor within this
-// of the largest still counts as within it.
-constexpr double kZaokrouhleni = 1e-9;
+// A window's frame: 8 px on each side and 40 px with its title bar; a panel
+// of 40 px where the desktop does not take it off the free area itself.
+constexpr int kRamBoky = 2 * 8;
+constexpr int kRamVyska = 40;
+constexpr int kPanel = 40;
+// The main window's design counts its menu bar in; the bar itself is Qt's.
+constexpr int kMenuNavrhu = 20;
+// The room between controls shrinks to this part of its grown size at most.
+constexpr double kNejmensiMezery = 0.5;
+// The largest factor tried where the room sets no bound.
+constexpr double kBezMeze = 8;
+// Factors are searched to within this.
+constexpr double kPresnost = 0.005;
 
 const char* const kNavrh = "zorvelyNavrh";
-const char* const kMeritko = "zorvelyMeritko";
+const char* const kObsah = "zorvelyObsah";
+const char* const kMezery = "zorvelyMezery";
 
 // The widget the controls are placed in.
 QWidget* klient(QWidget* form) {
@@ -61,28 +69,105 @@ void zapamatujNavrh(QWidget* form) {
   }
 }
 
-// Edges are scaled rather than sizes, so that controls that touch in the
-// design still touch.
-QRect zvetsi(const QRect& r, double s) {
-  const int x = qRound(r.x() * s);
-  const int y = qRound(r.y() * s);
-  return QRect(x, y, qRound((r.x() + r.width()) * s) - x, qRound((r.y() + r.height()) * s) - y);
+// The controls whose text needs their size; a frame, the list and the
+// preview's text only surround or scroll what they hold.
+bool drziText(const QWidget* w) {
+  return qobject_cast<const QLabel*>(w) != nullptr ||
+         qobject_cast<const QLineEdit*>(w) != nullptr ||
+         qobject_cast<const QPushButton*>(w) != nullptr;
 }
 
-int vyskaRadku(double s) {
-  return qRound(kVyskaRadku * s);
-}
-
-void rozmisti(QWidget* form, double s) {
-  form->resize(zvetsi(navrh(form), s).size());
-  for (QWidget* w : ovladace(form)) {
-    w->setGeometry(zvetsi(navrh(w), s));
+// One direction of a form's design: the stretches that controls holding text
+// cover, which grow by the text's factor, and the room between them, which
+// grows by the factor for room. A designed edge lands where the stretches and
+// the room before it put it, so controls that touch in the design still touch
+// and none overlaps another that it did not.
+class Osa {
+ public:
+  Osa(std::vector<std::pair<int, int>> useky, int konec) : konec_(konec) {
+    std::sort(useky.begin(), useky.end());
+    for (const auto& [od, po] : useky) {
+      if (!useky_.empty() && od <= useky_.back().second) {
+        useky_.back().second = std::max(useky_.back().second, po);
+      } else {
+        useky_.emplace_back(od, po);
+      }
+    }
   }
+
+  int obraz(int v, double obsah, double mezery) const {
+    const int c = pokryto(v);
+    return qRound(obsah * c + mezery * (v - c));
+  }
+  int konec() const { return konec_; }
+  // Designed pixels covered by text, and between, up to the form's end.
+  int obsah() const { return pokryto(konec_); }
+  int mezery() const { return konec_ - pokryto(konec_); }
+
+ private:
+  int pokryto(int v) const {
+    int c = 0;
+    for (const auto& [od, po] : useky_) {
+      c += std::clamp(v, od, po) - od;
+    }
+    return c;
+  }
+
+  std::vector<std::pair<int, int>> useky_;
+  int konec_;
+};
+
+// A form with its two directions and the pixels of its own that Qt's bars
+// add to its height.
+struct Rozmery {
+  const Formular* f;
+  Osa x, y;
+  int lista = 0;
+};
+
+bool jeOkno(const QWidget* form) {
+  return qobject_cast<const QMainWindow*>(form) != nullptr;
 }
 
-bool vejdeSe(const QFont& font, const QString& text, const QRect& box, int okraj = 0) {
-  const QFontMetrics fm(font);
-  return fm.horizontalAdvance(text) + 2 * okraj <= box.width() && fm.height() <= box.height();
+Rozmery rozmery(const Formular& f) {
+  std::vector<std::pair<int, int>> sirky, vysky;
+  for (QWidget* w : ovladace(f.form)) {
+    if (drziText(w)) {
+      const QRect r = navrh(w);
+      sirky.emplace_back(r.left(), r.left() + r.width());
+      vysky.emplace_back(r.top(), r.top() + r.height());
+    }
+  }
+  const QSize velikost = navrh(f.form).size();
+  const int menu = jeOkno(f.form) ? kMenuNavrhu : 0;
+  return {&f, Osa(std::move(sirky), velikost.width()),
+          Osa(std::move(vysky), velikost.height() - menu)};
+}
+
+// The menu bar's and the status bar's heights, at the form's font.
+int listy(QWidget* form) {
+  auto* okno = qobject_cast<QMainWindow*>(form);
+  if (okno == nullptr) {
+    return 0;
+  }
+  int px = okno->menuBar()->sizeHint().height();
+  if (auto* stav = okno->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+    px += stav->sizeHint().height();
+  }
+  return px;
+}
+
+void rozmisti(const Rozmery& r, const QSizeF& obsah, const QSizeF& mezery) {
+  QWidget* form = r.f->form;
+  form->resize(r.x.obraz(r.x.konec(), obsah.width(), mezery.width()),
+               r.y.obraz(r.y.konec(), obsah.height(), mezery.height()) + r.lista);
+  for (QWidget* w : ovladace(form)) {
+    const QRect n = navrh(w);
+    const int x = r.x.obraz(n.left(), obsah.width(), mezery.width());
+    const int y = r.y.obraz(n.top(), obsah.height(), mezery.height());
+    w->setGeometry(x, y, r.x.obraz(n.left() + n.width(), obsah.width(), mezery.width()) - x,
+                   r.y.obraz(n.top() + n.height(), obsah.height(), mezery.height()) - y);
+  }
 }
 
 // The text as drawn: an access key's "&" becomes the underline of the next
@@ -99,19 +184,24 @@ QString nakreslenyText(const QString& text) {
   return out;
 }
 
-// Whether the text of w (a label, button, line edit or the rows of a list)
-// fits inside its box.
-bool textSeVejde(const QWidget* w, int radek) {
+// The room the style leaves for the text inside w (a label, button or line
+// edit), and the text as drawn there, with the line edit's own margin.
+struct Misto {
+  QRect box;
+  QString text;
+  int okraj = 0;
+};
+
+std::optional<Misto> mistoProText(const QWidget* w) {
   if (const auto* label = qobject_cast<const QLabel*>(w)) {
-    return vejdeSe(label->font(), nakreslenyText(label->text()), label->contentsRect());
+    return Misto{label->contentsRect(), nakreslenyText(label->text())};
   }
   if (const auto* button = qobject_cast<const QPushButton*>(w)) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect box =
-        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return vejdeSe(button->font(), nakreslenyText(button->text()), box);
+    return Misto{button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button),
+                 nakreslenyText(button->text())};
   }
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     QStyleOptionFrame option;
@@ -119,73 +209,113 @@ bool textSeVejde(const QWidget* w, int radek) {
     option.lineWidth = edit->hasFrame()
                            ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
                            : 0;
-    const QRect box = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     // QLineEdit keeps 2 px of its own on each side of the text.
-    return vejdeSe(edit->font(), edit->text(), box, 2);
-  }
-  if (const auto* list = qobject_cast<const QListView*>(w)) {
-    return QFontMetrics(list->font()).height() <= radek;
-  }
-  return true;
-}
-
-bool vseSeVejde(QWidget* form, const QLabel* title, int radek) {
-  const auto widgets = ovladace(form);
-  return std::all_of(widgets.begin(), widgets.end(),
-                     [&](const QWidget* w) { return w == title || textSeVejde(w, radek); });
-}
-
-// The largest factor at which every form fits the screen's room; at least 1,
-// as the design itself is what a form shows at the least.
-double nejvetsiMeritko(const QList<Formular>& formy) {
-  double nejvic = std::numeric_limits<double>::infinity();
-  for (const Formular& f : formy) {
-    f.form->ensurePolished();
-    zapamatujNavrh(f.form);
-    const QSize velikost = navrh(f.form).size();
-    nejvic = std::min(
-        {nejvic, double(kSirkaMista) / velikost.width(), double(kVyskaMista) / velikost.height()});
-  }
-  return std::max(1.0, nejvic);
-}
-
-void rozmistiVse(const QList<Formular>& formy, double s) {
-  for (const Formular& f : formy) {
-    rozmisti(f.form, s);
-  }
-}
-
-// Whether every text of every form fits its box at factor s; the titles are
-// fitted afterwards, so they do not count.
-bool vseSeVejdeVsude(const QList<Formular>& formy, double s) {
-  return std::all_of(formy.begin(), formy.end(), [&](const Formular& f) {
-    return vseSeVejde(f.form, f.titulek, vyskaRadku(s));
-  });
-}
-
-// Lays the forms out at the factors from `od` up to `nejvic`, a step of
-// kKrok at a time, until every text fits; returns that factor, or nothing
-// (the forms laid out past the last one tried) when none fits.
-std::optional<double> prvniMeritkoKdeSeVejde(const QList<Formular>& formy, double od,
-                                             double nejvic) {
-  for (double s = od; s <= nejvic + kZaokrouhleni; s += kKrok) {
-    rozmistiVse(formy, s);
-    if (vseSeVejdeVsude(formy, s)) {
-      return s;
-    }
+    return Misto{edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit),
+                 edit->text(), 2};
   }
   return std::nullopt;
 }
 
+bool sirkaSeVejde(const QWidget* w) {
+  const auto m = mistoProText(w);
+  return !m || QFontMetrics(w->font()).horizontalAdvance(m->text) + 2 * m->okraj <= m->box.width();
+}
+
+bool vyskaSeVejde(const QWidget* w, int radek) {
+  if (qobject_cast<const QListView*>(w) != nullptr) {
+    return QFontMetrics(w->font()).height() <= radek;
+  }
+  const auto m = mistoProText(w);
+  return !m || QFontMetrics(w->font()).height() <= m->box.height();
+}
+
+int vyskaRadku(double s) {
+  return qRound(kVyskaRadku * s);
+}
+
+// Whether test holds for every control but the titles, which are fitted
+// afterwards.
+bool vsude(const std::vector<Rozmery>& formy, const std::function<bool(const QWidget*)>& test) {
+  return std::all_of(formy.begin(), formy.end(), [&](const Rozmery& r) {
+    const auto widgets = ovladace(r.f->form);
+    return std::all_of(widgets.begin(), widgets.end(),
+                       [&](const QWidget* w) { return w == r.f->titulek || test(w); });
+  });
+}
+
+// The least factor from `od` to `nejvic` at which holds(factor) does, to
+// within kPresnost; nothing when it does not hold even at `nejvic`. A larger
+// box never makes a text fit less, so halving the range finds it.
+std::optional<double> nejmensi(double od, double nejvic, const std::function<bool(double)>& holds) {
+  if (od > nejvic) {
+    return std::nullopt;
+  }
+  if (holds(od)) {
+    return od;
+  }
+  if (!holds(nejvic)) {
+    return std::nullopt;
+  }
+  while (nejvic - od > kPresnost) {
+    const double s = (od + nejvic) / 2;
+    (holds(s) ? nejvic : od) = s;
+  }
+  return nejvic;
+}
+
+// The largest factor for the controls at which the least room between them
+// still lets every form fit `misto` in one direction.
+double nejvetsiObsah(const std::vector<Rozmery>& formy, const QSize& misto, bool dolu) {
+  double nejvic = std::numeric_limits<double>::infinity();
+  for (const Rozmery& r : formy) {
+    const Osa& osa = dolu ? r.y : r.x;
+    const int volno = dolu ? misto.height() - r.lista : misto.width();
+    nejvic = std::min(nejvic, volno / (osa.obsah() + kNejmensiMezery * osa.mezery()));
+  }
+  return nejvic;
+}
+
+// The room between controls: as much as the controls' factor, less where
+// the form would not fit `misto`, never less than kNejmensiMezery of it.
+double mezery(const Osa& osa, double obsah, int volno) {
+  if (osa.mezery() == 0) {
+    return obsah;
+  }
+  const double zbyva = (volno - obsah * osa.obsah()) / osa.mezery();
+  return std::clamp(zbyva, kNejmensiMezery * obsah, obsah);
+}
+
+QSizeF mezeryFormy(const Rozmery& r, const QSizeF& obsah, const QSize& misto) {
+  return {mezery(r.x, obsah.width(), misto.width()),
+          mezery(r.y, obsah.height(), misto.height() - r.lista)};
+}
+
+// Lays every form out as it will stand with these factors for controls, so
+// that a text found to fit still fits once the search is over.
+void rozmistiVse(const std::vector<Rozmery>& formy, const QSizeF& obsah, const QSize& misto) {
+  for (const Rozmery& r : formy) {
+    rozmisti(r, obsah, mezeryFormy(r, obsah, misto));
+  }
+}
+
 // The title in the form's font, bold, at its designed height times s, or
 // smaller until it fits, but never smaller than the rest of the form's text.
+// The width a size needs tells the size that fits at the first try, or near.
 void zmensiTitulek(const Formular& f, const QFont& font, double s) {
   QFont bold = font;
   bold.setBold(true);
-  for (int px = qRound(f.pixelyTitulku * s); px >= font.pixelSize(); --px) {
+  int px = qRound(f.pixelyTitulku * s);
+  bold.setPixelSize(px);
+  f.titulek->setFont(bold);
+  const int potreba = QFontMetrics(bold).horizontalAdvance(nakreslenyText(f.titulek->text()));
+  const int sirka = f.titulek->contentsRect().width();
+  if (potreba > sirka) {
+    px = std::max(font.pixelSize(), int(px * double(sirka) / potreba));
+  }
+  for (; px >= font.pixelSize(); --px) {
     bold.setPixelSize(px);
     f.titulek->setFont(bold);
-    if (textSeVejde(f.titulek, 0)) {
+    if (sirkaSeVejde(f.titulek) && vyskaSeVejde(f.titulek, 0)) {
       return;
     }
   }
@@ -201,47 +331,79 @@ QFont pismoFormulare() {
   return font;
 }
 
-double rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad) {
-  const double nejvic = nejvetsiMeritko(formy);
-  // The text sizes tried, largest first: the desktop's, or the largest that
-  // the screen's room allows, down to the designed one.
-  const int nejvetsiPixely = std::clamp(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu,
-                                        int(std::floor(kPixelyNavrhu * nejvic)));
-
-  // For each text size, from the largest, the smallest factor at which every
-  // text fits; the first size that has one wins. A text size's own factor
-  // (its pixels over the designed 11) is where its search starts.
-  QFont font = zaklad;
-  std::optional<double> vejdeSe;
-  for (int px = nejvetsiPixely; !vejdeSe && px >= kPixelyNavrhu; --px) {
-    font.setPixelSize(px);
-    for (const Formular& f : formy) {
-      f.form->setFont(font);
-    }
-    vejdeSe = prvniMeritkoKdeSeVejde(formy, double(px) / kPixelyNavrhu, nejvic);
-  }
-  // Where nothing fits: as roomy as the screen allows, at the smallest text.
-  const double s = vejdeSe.value_or(nejvic);
-  if (!vejdeSe) {
-    rozmistiVse(formy, s);
-  }
-
-  for (const Formular& f : formy) {
-    for (QWidget* w : ovladace(f.form)) {
-      if (auto* list = qobject_cast<QListView*>(w)) {
-        nastavVyskuRadku(list, vyskaRadku(s));
-      }
-    }
-    if (f.titulek != nullptr) {
-      zmensiTitulek(f, font, s);
-    }
-    f.form->setProperty(kMeritko, s);
-  }
-  return s;
+QSize mistoNaObrazovce(const QScreen& screen) {
+  const QRect volno = screen.availableGeometry();
+  const int panel = volno == screen.geometry() ? kPanel : 0;
+  return {volno.width() - kRamBoky, volno.height() - panel - kRamVyska};
 }
 
-double meritko(const QWidget* form) {
-  return form->property(kMeritko).isValid() ? form->property(kMeritko).toDouble() : 1.0;
+void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const QSize& misto) {
+  std::vector<Rozmery> rozmeryForem;
+  for (const Formular& f : formy) {
+    f.form->ensurePolished();
+    zapamatujNavrh(f.form);
+    rozmeryForem.push_back(rozmery(f));
+  }
+
+  // The text sizes tried, largest first: the desktop's down to the designed
+  // one. For each, the least factors at which every text fits, down and
+  // across, from the size's own factor (its pixels over the designed 11);
+  // the first size whose factors leave each form within the room wins.
+  // Where none does, the smallest text, its controls as large as it needs:
+  // legible text comes before the room.
+  QFont font = zaklad;
+  QSizeF obsah(1, 1);
+  for (int px = std::max(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu); px >= kPixelyNavrhu; --px) {
+    font.setPixelSize(px);
+    for (Rozmery& r : rozmeryForem) {
+      r.f->form->setFont(font);
+      r.lista = listy(r.f->form);
+    }
+    const bool posledni = px == kPixelyNavrhu;
+    const auto meze = [&](bool dolu) {
+      return posledni ? kBezMeze : nejvetsiObsah(rozmeryForem, misto, dolu);
+    };
+    const double od = double(px) / kPixelyNavrhu;
+    const auto dolu = nejmensi(od, meze(true), [&](double s) {
+      rozmistiVse(rozmeryForem, {s, s}, misto);
+      return vsude(rozmeryForem, [&](const QWidget* w) { return vyskaSeVejde(w, vyskaRadku(s)); });
+    });
+    const auto napric = dolu ? nejmensi(od, meze(false),
+                                        [&](double s) {
+                                          rozmistiVse(rozmeryForem, {s, *dolu}, misto);
+                                          return vsude(rozmeryForem, sirkaSeVejde);
+                                        })
+                             : std::nullopt;
+    if (dolu && napric) {
+      obsah = {*napric, *dolu};
+      break;
+    }
+  }
+
+  rozmistiVse(rozmeryForem, obsah, misto);
+  for (const Rozmery& r : rozmeryForem) {
+    for (QWidget* w : ovladace(r.f->form)) {
+      if (auto* list = qobject_cast<QListView*>(w)) {
+        nastavVyskuRadku(list, vyskaRadku(obsah.height()));
+      }
+    }
+    if (r.f->titulek != nullptr) {
+      zmensiTitulek(*r.f, font, obsah.height());
+    }
+    r.f->form->setProperty(kObsah, obsah);
+    r.f->form->setProperty(kMezery, mezeryFormy(r, obsah, misto));
+  }
+}
+
+bool jeRozvrzen(const QWidget* form) {
+  return form->property(kObsah).isValid();
+}
+
+Meritka meritka(const QWidget* form) {
+  if (!jeRozvrzen(form)) {
+    return {};
+  }
+  return {form->property(kObsah).toSizeF(), form->property(kMezery).toSizeF()};
 }
 
 QRect navrh(const QWidget* control) {

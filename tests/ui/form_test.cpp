@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <cstdio>
 
+#include "tests/ui/layout_checks.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_scale.h"
 
@@ -72,31 +73,18 @@ QString textOf(const QWidget* w) {
   return {};
 }
 
-// A designed edge at scale s, allowing for the rounding to whole pixels.
-void expectScaled(int actual, int designed, double s, const char* what, const char* name) {
-  EXPECT_LE(std::abs(actual - designed * s), 1.0)
-      << name << " " << what << " designed " << designed;
-}
-
 void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, const Control* end) {
-  const double s = meritko(form);
   for (const Control* c = begin; c != end; ++c) {
     auto* w = form->findChild<QWidget*>(c->name);
     ASSERT_NE(w, nullptr) << c->name;
     EXPECT_TRUE(w->inherits(c->kind)) << c->name;
     EXPECT_EQ(w->parentWidget(), clientArea) << c->name;
     EXPECT_EQ(navrh(w), c->geometry) << c->name;
-    const QRect g = w->geometry();
-    expectScaled(g.left(), c->geometry.left(), s, "left", c->name);
-    expectScaled(g.top(), c->geometry.top(), s, "top", c->name);
-    expectScaled(g.left() + g.width(), c->geometry.left() + c->geometry.width(), s, "right",
-                 c->name);
-    expectScaled(g.top() + g.height(), c->geometry.top() + c->geometry.height(), s, "bottom",
-                 c->name);
     if (c->text != nullptr) {
       EXPECT_EQ(textOf(w), QString::fromUtf8(c->text)) << c->name;
     }
   }
+  test::expectProportions(form);
 }
 
 TEST_F(Form, MainWindowControls) {
@@ -166,69 +154,32 @@ TEST_F(Form, Menu) {
   EXPECT_EQ(order, (QStringList{"novy", "otevri", "uloz", "tisk", "Konec1"}));
 }
 
-// Checked here by the text's own extent against the room the style leaves
-// inside each box, whatever font the form ended up with.
-void checkTextsFit(QWidget* form) {
-  for (QWidget* w : form->findChildren<QWidget*>()) {
-    if (w->window() != form)
-      continue;  // the dialogs' own controls are Qt's
-    // as drawn: an access key's "&" takes no room
-    const QString text = QString(textOf(w)).replace(QRegularExpression("&(.)"), "\\1");
-    if (text.isEmpty() && !qobject_cast<QLineEdit*>(w))
-      continue;
-    const QFontMetrics fm(w->font());
-    QRect room;
-    int margin = 0;
-    if (auto* b = qobject_cast<QPushButton*>(w)) {
-      QStyleOptionButton o;
-      o.initFrom(b);
-      room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-      QStyleOptionFrame o;
-      o.initFrom(e);
-      o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
-      room = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
-      margin = 4;
-    } else {
-      room = w->contentsRect();
-    }
-    EXPECT_LE(fm.horizontalAdvance(text) + margin, room.width()) << w->objectName().toStdString();
-    EXPECT_LE(fm.height(), room.height()) << w->objectName().toStdString();
-  }
-}
-
 // The designed 11 px at least, and the desktop's normal size where it is
 // larger: on Debian Qt's "Sans Serif" 9 pt, 12 px.
 int desktopPixels() {
   return std::max(11, QFontInfo(QApplication::font()).pixelSize());
 }
 
-// What every layout must give, whatever the font: legible text that fits its
-// box, one factor for the whole form, rows of 13 units, room on a small screen.
-void checkLayout(Tuvod& uvod, Tjmena& jmena) {
-  for (QWidget* form : {static_cast<QWidget*>(&uvod), static_cast<QWidget*>(&jmena)}) {
-    SCOPED_TRACE(form->objectName().toStdString());
-    const double s = meritko(form);
-    const int px = form->font().pixelSize();
-    EXPECT_GE(px, 11);
-    EXPECT_GE(s, px / 11.0 - 1e-9);
-    checkTextsFit(form);
-    // a 1366 x 768 screen with a panel of 40 px and a window frame of 40 px
-    EXPECT_LE(form->width(), 1366 - 16);
-    EXPECT_LE(form->height(), 768 - 40 - 40);
-    expectScaled(form->width(), navrh(form).width(), s, "width", "form");
-    expectScaled(form->height(), navrh(form).height(), s, "height", "form");
-  }
-  EXPECT_EQ(meritko(&uvod), meritko(&jmena)) << "both windows at one scale";
-  // the list's rows: 13 designed pixels, and room for their text
-  auto* list = uvod.findChild<QListView*>("ListBox1");
-  ASSERT_GT(list->model()->rowCount(), 0);
-  const int row = list->visualRect(list->model()->index(0, 0)).height();
-  EXPECT_EQ(row, qRound(13 * meritko(&uvod)));
-  EXPECT_GE(row, QFontMetrics(list->font()).height());
-  auto* title = uvod.findChild<QLabel*>("Label4");
-  EXPECT_TRUE(title->font().bold());
-  EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->width());
+// The room on the tests' screen, 1366 x 768 at 96 dpi.
+QSize screenRoom() {
+  return mistoNaObrazovce(*QGuiApplication::primaryScreen());
+}
+
+void layOut(Tuvod& uvod, Tjmena& jmena, const QFont& font, const QSize& room) {
+  rozvrhniFormulare({{&uvod, uvod.findChild<QLabel*>("Label4"), 35}, {&jmena}}, font, room);
+}
+
+// The desktop's font, and one with Tahoma's metrics (Wine's, from
+// fonts-wine), with which the texts are tightest, at the desktop's size.
+QList<QFont> everyFont() {
+  const int id = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
+  EXPECT_GE(id, 0) << "Tahoma's metrics come from fonts-wine (apt-get install fonts-wine)";
+  QFont tahoma(QFontDatabase::applicationFontFamilies(id).value(0));
+  tahoma.setPixelSize(desktopPixels());
+  EXPECT_EQ(QFontInfo(tahoma).family(), "Tahoma");
+  QFont desktop = QApplication::font();
+  desktop.setPixelSize(desktopPixels());
+  return {desktop, tahoma};
 }
 
 TEST_F(Form, LegibleAtTheDesktopsTextSize) {
@@ -236,53 +187,86 @@ TEST_F(Form, LegibleAtTheDesktopsTextSize) {
   EXPECT_EQ(uvod.font().family(), pismoFormulare().family());
   EXPECT_EQ(uvod.font().pixelSize(), desktopPixels());
   EXPECT_EQ(jmena.text()->font().pixelSize(), desktopPixels());
-  checkLayout(uvod, jmena);
-  std::printf("text %d px (%s), factor %.2f, main window %d x %d\n", uvod.font().pixelSize(),
-              QFontInfo(uvod.font()).family().toUtf8().constData(), meritko(&uvod), uvod.width(),
+  test::expectLayout(uvod, jmena, screenRoom());
+  // a 1366 x 768 screen has room for the design's spacing
+  EXPECT_EQ(meritka(&uvod).mezery, meritka(&uvod).obsah);
+  std::printf("text %d px (%s), factors %.2f x %.2f, main window %d x %d\n",
+              uvod.font().pixelSize(), QFontInfo(uvod.font()).family().toUtf8().constData(),
+              meritka(&uvod).obsah.width(), meritka(&uvod).obsah.height(), uvod.width(),
               uvod.height());
 }
 
-// Each font the form may meet: the desktop's own, and one with Tahoma's
-// metrics (Wine's, from fonts-wine), with which the texts are tightest.
-TEST_F(Form, EveryFontGetsTheSameChecks) {
+// The usual screens at the usual desktop scales, as the room Qt gives the
+// windows in its own (scaled) pixels: 1366 x 768 at 100 % and 125 %, and
+// 1920 x 1080 at 150 %; each less a frame of 16 x 40 and a panel of 40. The
+// text stays at the desktop's size on all of them, with every font; where
+// the design's spacing does not fit, the room between controls gives way.
+TEST_F(Form, TheUsualScreensKeepTheTextAndShrinkTheSpacingFirst) {
   newFileWith({{"Jan", "Novák"}});
-  const int id = QFontDatabase::addApplicationFont("/usr/share/wine/fonts/tahoma.ttf");
-  ASSERT_GE(id, 0) << "Tahoma's metrics come from fonts-wine (apt-get install fonts-wine)";
-  QFont tahoma(QFontDatabase::applicationFontFamilies(id).at(0));
-  tahoma.setPixelSize(desktopPixels());
-  ASSERT_EQ(QFontInfo(tahoma).family(), "Tahoma");
-  QFont desktop = QApplication::font();
-  desktop.setPixelSize(desktopPixels());
-
-  for (const QFont& font : {desktop, tahoma}) {
-    SCOPED_TRACE(QFontInfo(font).family().toStdString());
-    rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, font);
-    EXPECT_EQ(QFontInfo(uvod.font()).family(), QFontInfo(font).family());
-    EXPECT_EQ(uvod.font().pixelSize(), desktopPixels());
-    checkLayout(uvod, jmena);
-    std::printf("%s: text %d px, factor %.2f\n", QFontInfo(font).family().toUtf8().constData(),
-                uvod.font().pixelSize(), meritko(&uvod));
+  const struct {
+    const char* screen;
+    QSize room;
+  } screens[] = {
+      {"1366 x 768 at 100 %", {1366 - 16, 768 - 80}},
+      {"1366 x 768 at 125 %", {1093 - 16, 614 - 80}},
+      {"1920 x 1080 at 150 %", {1280 - 16, 720 - 80}},
+  };
+  for (const QFont& font : everyFont()) {
+    for (const auto& s : screens) {
+      SCOPED_TRACE(QFontInfo(font).family().toStdString() + ", " + s.screen);
+      layOut(uvod, jmena, font, s.room);
+      EXPECT_EQ(QFontInfo(uvod.font()).family(), QFontInfo(font).family());
+      EXPECT_EQ(uvod.font().pixelSize(), desktopPixels());
+      test::expectLayout(uvod, jmena, s.room);
+      std::printf("%s, %s: text %d px, controls %.2f x %.2f, room %.2f x %.2f, %d x %d\n",
+                  QFontInfo(font).family().toUtf8().constData(), s.screen, uvod.font().pixelSize(),
+                  meritka(&uvod).obsah.width(), meritka(&uvod).obsah.height(),
+                  meritka(&uvod).mezery.width(), meritka(&uvod).mezery.height(), uvod.width(),
+                  uvod.height());
+    }
   }
   // and Tahoma is what the form takes once it is installed
   EXPECT_EQ(pismoFormulare().family(), "Tahoma");
 }
 
-TEST_F(Form, AHugeDesktopFontShrinksToFitTheScreen) {
+// Too little room even for the least spacing: the text shrinks, and the
+// spacing with it.
+TEST_F(Form, TheTextShrinksOnlyWhenTheSpacingCannot) {
   newFileWith({{"Jan", "Novák"}});
   QFont huge = QApplication::font();
   huge.setPixelSize(24);
-  rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, huge);
-  EXPECT_LT(uvod.font().pixelSize(), 24);
-  checkLayout(uvod, jmena);
+  const struct {
+    const char* what;
+    QFont font;
+    QSize room;
+  } cases[] = {
+      {"a huge desktop font", huge, screenRoom()},
+      {"a screen smaller than the usual", everyFont().at(0), {1077, 420}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    layOut(uvod, jmena, c.font, c.room);
+    EXPECT_LT(uvod.font().pixelSize(), c.font.pixelSize());
+    EXPECT_LT(meritka(&uvod).mezery.height(), meritka(&uvod).obsah.height());
+    test::expectLayout(uvod, jmena, c.room);
+  }
 }
 
 TEST_F(Form, SmallerThanTheDesignIsNeverUsed) {
   newFileWith({{"Jan", "Novák"}});
   QFont tiny = QApplication::font();
   tiny.setPixelSize(8);
-  rozvrhniFormulare({{&uvod, find<QLabel>("Label4"), 35}, {&jmena}}, tiny);
-  EXPECT_EQ(uvod.font().pixelSize(), 11);
-  checkLayout(uvod, jmena);
+  const struct {
+    const char* what;
+    QSize room;
+  } cases[] = {{"the screen", screenRoom()}, {"a room too small for anything", {300, 300}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    layOut(uvod, jmena, tiny, c.room);
+    EXPECT_EQ(uvod.font().pixelSize(), 11);
+    test::expectTextsFit(&uvod);
+    test::expectTextsFit(&jmena);
+  }
 }
 
 // Centred on the screen's free area; a window larger than it keeps its top

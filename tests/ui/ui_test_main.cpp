@@ -1,4 +1,5 @@
-// The window tests run on Qt's offscreen platform unless a display is chosen.
+// The window tests run on Qt's offscreen platform, with a 1366 x 768 screen,
+// unless a display is chosen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", ZORVELY_OFFSCREEN);
   }
   // Qt's file dialogs keep their last folder in the user's Qt settings; each
   // test process gets settings of its own, so that tests running side by

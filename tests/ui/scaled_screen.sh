@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the window tests that need a real screen at a desktop scale: an X
+# server (Xvfb) of the given size in device pixels, the desktop's text scale
+# set as X desktops set it (Xft.dpi: 96 is 100 %, 120 is 125 %, 144 is
+# 150 %), and a window manager (openbox) that puts a frame with a title bar
+# around each window.
+# Usage: scaled_screen.sh UI_TESTS WIDTHxHEIGHT DPI
+set -euo pipefail
+tests=$1 size=$2 dpi=$3
+
+for tool in Xvfb xprop xdotool openbox; do
+  command -v "$tool" >/dev/null ||
+    { echo "missing $tool (apt-get install xvfb x11-utils xdotool openbox)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number to fd 3; -noreset
+# keeps the resources set below when their client leaves.
+Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+  2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_CONFIG_HOME="$work/config"
+
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# openbox manages windows once it names the current desktop
+for _ in $(seq 300); do
+  xdotool get_desktop >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool get_desktop >/dev/null 2>&1 || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+
+QT_QPA_PLATFORM=xcb ZORVELY_SCREEN="$size" ZORVELY_DPI="$dpi" \
+  "$tests" --gtest_also_run_disabled_tests --gtest_filter='ScaledScreen.*'
