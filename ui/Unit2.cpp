@@ -146,10 +146,15 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
         return std::move(zamykani);
       }())),
       seznam_(*fs_) {
+  // The form's font before its controls exist, so that the first text
+  // measured loads the font they will keep.
+  setFont(pismoFormulare());
   ui_->setupUi(this);
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
-  setWindowIcon(ikonaProgramu());
+  // Its own icon, the one the application has read where it has one.
+  const QIcon ikona = QApplication::windowIcon();
+  setWindowIcon(ikona.isNull() ? ikonaProgramu() : ikona);
   nastavZkratky(*ui_);
 
   connect(ui_->novy, &QAction::triggered, this, &Tuvod::novyClick);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -216,9 +216,25 @@ std::optional<Misto> mistoProText(const QWidget* w) {
   return std::nullopt;
 }
 
-bool sirkaSeVejde(const QWidget* w) {
+// The widths the texts take at one font: measuring a text lays it out, and
+// the search for a factor asks each text many times.
+class SirkyTextu {
+ public:
+  int operator()(const QWidget* w, const QString& text) {
+    const auto [it, nove] = sirky_.try_emplace(w, 0);
+    if (nove) {
+      it->second = QFontMetrics(w->font()).horizontalAdvance(text);
+    }
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<const QWidget*, int> sirky_;
+};
+
+bool sirkaSeVejde(const QWidget* w, SirkyTextu& sirky) {
   const auto m = mistoProText(w);
-  return !m || QFontMetrics(w->font()).horizontalAdvance(m->text) + 2 * m->okraj <= m->box.width();
+  return !m || sirky(w, m->text) + 2 * m->okraj <= m->box.width();
 }
 
 bool vyskaSeVejde(const QWidget* w, int radek) {
@@ -315,19 +331,33 @@ void zmensiTitulek(const Formular& f, const QFont& font, double s) {
   for (; px >= font.pixelSize(); --px) {
     bold.setPixelSize(px);
     f.titulek->setFont(bold);
-    if (sirkaSeVejde(f.titulek) && vyskaSeVejde(f.titulek, 0)) {
+    SirkyTextu sirky;
+    if (sirkaSeVejde(f.titulek, sirky) && vyskaSeVejde(f.titulek, 0)) {
       return;
     }
   }
+}
+
+// The font's size in pixels, worked out as Qt does for a scalable font
+// rather than by loading the font to ask it.
+int pixely(const QFont& font) {
+  if (font.pixelSize() > 0) {
+    return font.pixelSize();
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return qRound(font.pointSizeF() * (screen != nullptr ? screen->logicalDotsPerInchY() : 96) / 72);
 }
 
 }  // namespace
 
 QFont pismoFormulare() {
   const QFont plocha = QApplication::font();
-  QFont font =
-      QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ? QFont(QStringLiteral("Tahoma")) : plocha;
-  font.setPixelSize(std::max(kPixelyNavrhu, QFontInfo(plocha).pixelSize()));
+  // Asked of the list of families, not by hasFamily(), which would ask the
+  // font configuration for aliases of a missing family, slowly.
+  QFont font = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+                   ? QFont(QStringLiteral("Tahoma"))
+                   : plocha;
+  font.setPixelSize(std::max(kPixelyNavrhu, pixely(plocha)));
   return font;
 }
 
@@ -353,7 +383,7 @@ void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const 
   // legible text comes before the room.
   QFont font = zaklad;
   QSizeF obsah(1, 1);
-  for (int px = std::max(QFontInfo(zaklad).pixelSize(), kPixelyNavrhu); px >= kPixelyNavrhu; --px) {
+  for (int px = std::max(pixely(zaklad), kPixelyNavrhu); px >= kPixelyNavrhu; --px) {
     font.setPixelSize(px);
     for (Rozmery& r : rozmeryForem) {
       r.f->form->setFont(font);
@@ -364,6 +394,7 @@ void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const 
       return posledni ? kBezMeze : nejvetsiObsah(rozmeryForem, misto, dolu);
     };
     const double od = double(px) / kPixelyNavrhu;
+    SirkyTextu sirky;
     const auto dolu = nejmensi(od, meze(true), [&](double s) {
       rozmistiVse(rozmeryForem, {s, s}, misto);
       return vsude(rozmeryForem, [&](const QWidget* w) { return vyskaSeVejde(w, vyskaRadku(s)); });
@@ -371,7 +402,9 @@ void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const 
     const auto napric = dolu ? nejmensi(od, meze(false),
                                         [&](double s) {
                                           rozmistiVse(rozmeryForem, {s, *dolu}, misto);
-                                          return vsude(rozmeryForem, sirkaSeVejde);
+                                          return vsude(rozmeryForem, [&](const QWidget* w) {
+                                            return sirkaSeVejde(w, sirky);
+                                          });
                                         })
                              : std::nullopt;
     if (dolu && napric) {

@@ -1,5 +1,6 @@
 // What a Linux desktop expects of a program: its own icon, Ctrl shortcuts
 // shown in the menus, Escape leaving the preview.
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -33,6 +34,24 @@ TEST_F(Desktop, TheProgramsIconOnBothWindowsAndTheTaskbar) {
   EXPECT_EQ(at48(uvod.windowIcon()), own);
   EXPECT_EQ(at48(jmena.windowIcon()), own);
   QApplication::setWindowIcon(app);
+}
+
+// The menu bar's overflow arrows are read only when drawn (see the style);
+// they must still be the style's own arrows then, at every size asked.
+TEST(DeferredIcons, TheMenuBarsOverflowArrowsAreTheStylesOwn) {
+  auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  for (const auto arrow :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    const QIcon deferred = QApplication::style()->standardIcon(arrow);
+    EXPECT_FALSE(deferred.isNull());
+    for (const int size : {16, 32}) {
+      const QImage drawn = deferred.pixmap(size, size).toImage();
+      ASSERT_FALSE(drawn.isNull()) << size;
+      EXPECT_EQ(drawn, style->baseStyle()->standardIcon(arrow).pixmap(size, size).toImage())
+          << size;
+    }
+  }
 }
 
 // Each shortcut is shown in its menu and works from the window; the boxes
