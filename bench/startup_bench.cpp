@@ -1,5 +1,6 @@
 // From starting the program to its main window shown, beside a minimal Qt
-// Widgets program built the same way; both on Qt's offscreen platform.
+// Widgets program built the same way, whose window is empty or shows one
+// line of text; all on Qt's offscreen platform.
 //   startup_bench [--tiny]
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -19,7 +20,7 @@ namespace zorvely::bench {
 namespace {
 
 // Seconds from spawning the probe to its byte on the pipe (window shown).
-double startOnce(const char* probe) {
+double startOnce(const char* probe, const char* arg) {
   int pipefd[2];
   if (::pipe(pipefd) != 0)
     std::abort();
@@ -35,7 +36,7 @@ double startOnce(const char* probe) {
   for (auto& e : env)
     envp.push_back(e.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(probe), nullptr};
+  char* argv[] = {const_cast<char*>(probe), const_cast<char*>(arg), nullptr};
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid;
@@ -54,10 +55,10 @@ double startOnce(const char* probe) {
   return std::chrono::duration<double>(shown - start).count();
 }
 
-void add(const char* name, const char* probe, int reps) {
-  auto* b = benchmark::RegisterBenchmark(name, [probe](benchmark::State& state) {
+void add(const char* name, const char* probe, int reps, const char* arg = nullptr) {
+  auto* b = benchmark::RegisterBenchmark(name, [probe, arg](benchmark::State& state) {
     for (auto _ : state)
-      state.SetIterationTime(startOnce(probe));
+      state.SetIterationTime(startOnce(probe, arg));
   });
   b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 5 : 1);
   repeat(b, reps);
@@ -71,11 +72,14 @@ int main(int argc, char** argv) {
   const int reps = parseTiny(argc, argv) ? 1 : 5;
   add("start-up/command/1", ZORVELY_STARTUP_PROBE, reps);
   add("start-up/limit/1", ZORVELY_MINIMAL_PROBE, reps);
+  add("start-up/text/1", ZORVELY_MINIMAL_PROBE, reps, "--text");
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintTable({"command", "limit"});
-  std::printf("(command: Zorvely to its main window shown; limit: a minimal Qt Widgets window)\n");
+  reporter.PrintTable({"command", "limit", "text"});
+  std::printf(
+      "(command: Zorvely to its main window shown; limit: a minimal Qt Widgets window; text: the "
+      "same window with one line of text)\n");
   benchmark::Shutdown();
   return 0;
 }
