@@ -63,16 +63,6 @@ const Control kJmena[] = {
     {"Button2", "QPushButton", {200, 312, 89, 25}, "Zpět"},
 };
 
-QString textOf(const QWidget* w) {
-  if (auto* l = qobject_cast<const QLabel*>(w))
-    return l->text();
-  if (auto* b = qobject_cast<const QPushButton*>(w))
-    return b->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w))
-    return e->text();
-  return {};
-}
-
 void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, const Control* end) {
   for (const Control* c = begin; c != end; ++c) {
     auto* w = form->findChild<QWidget*>(c->name);
@@ -81,7 +71,7 @@ void checkControls(QWidget* form, QWidget* clientArea, const Control* begin, con
     EXPECT_EQ(w->parentWidget(), clientArea) << c->name;
     EXPECT_EQ(navrh(w), c->geometry) << c->name;
     if (c->text != nullptr) {
-      EXPECT_EQ(textOf(w), QString::fromUtf8(c->text)) << c->name;
+      EXPECT_EQ(test::textOf(w), QString::fromUtf8(c->text)) << c->name;
     }
   }
   test::expectProportions(form);

@@ -21,16 +21,6 @@
 namespace zorvely::test {
 namespace {
 
-QString textOf(const QWidget* w) {
-  if (auto* l = qobject_cast<const QLabel*>(w))
-    return l->text();
-  if (auto* b = qobject_cast<const QPushButton*>(w))
-    return b->text();
-  if (auto* e = qobject_cast<const QLineEdit*>(w))
-    return e->text();
-  return {};
-}
-
 bool holdsText(const QWidget* w) {
   return qobject_cast<const QLabel*>(w) || qobject_cast<const QPushButton*>(w) ||
          qobject_cast<const QLineEdit*>(w);
@@ -49,6 +39,16 @@ std::array<int, 2> edges(const QRect& r, bool down) {
 }
 
 }  // namespace
+
+QString textOf(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w))
+    return l->text();
+  if (auto* b = qobject_cast<const QPushButton*>(w))
+    return b->text();
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return e->text();
+  return {};
+}
 
 void expectTextsFit(QWidget* form) {
   for (QWidget* w : form->findChildren<QWidget*>()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -10,6 +11,9 @@ class Tjmena;
 }  // namespace zorvely
 
 namespace zorvely::test {
+
+// The text of a label, button or line edit; nothing for other controls.
+QString textOf(const QWidget* w);
 
 // Every text of the form's own controls fits the room the style leaves for
 // it inside its box: nothing is clipped.
