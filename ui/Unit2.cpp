@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <exception>
@@ -26,6 +27,7 @@
 #include "ui/name_fields.h"
 #include "ui/number_search.h"
 #include "ui/program_icon.h"
+#include "ui/status_line.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
 #include "ui_Unit2.h"
@@ -126,6 +128,19 @@ class Krok final : public QUndoCommand {
   Zmena zmena_;
 };
 
+// The competitor of a record as the history and the status line name them.
+QString jmenoZavodnika(const Tzaznam& z) {
+  return QString::fromStdString(z.jmeno.text()) + QLatin1Char(' ') +
+         QString::fromStdString(z.prijmeni.text());
+}
+
+// The same in a sentence, where a competitor entered without a name is
+// named so rather than by a gap.
+QString kdo(const Tzaznam::Bajty& zaznam) {
+  const QString jmeno = jmenoZavodnika(Tzaznam::zBajtu(zaznam)).trimmed();
+  return jmeno.isEmpty() ? QStringLiteral("bez jména") : jmeno;
+}
+
 // The listing line without its number: the competitor, wherever the list
 // puts them.
 QString bezCisla(const QString& radka) {
@@ -147,6 +162,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
       }())),
       seznam_(*fs_) {
   ui_->setupUi(this);
+  stav_ = new StavovyRadek(ui_->statusbar);
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
@@ -255,6 +271,10 @@ void Tuvod::spust(Prace&& prace) {
     return {};
   };
   ++prikazy_;
+  // A text of the command before stands beside no new result.
+  stav_->vymaz();
+  hotovo_.clear();
+  zprava_ = false;
   const QString chyba = chybaZ(prace);
   // The wait's window goes before a box is shown, and a file the failed
   // command put into the trash is back; that may fail too.
@@ -265,6 +285,11 @@ void Tuvod::spust(Prace&& prace) {
     }
   }
   hlasBezZamku();
+  // What the command did is said only when it ended without a message or an
+  // error, and after any box, so that a screen reader says it last.
+  if (chyba.isEmpty() && poChybe.isEmpty() && !zprava_ && !hotovo_.isEmpty()) {
+    stav_->oznam(hotovo_);
+  }
   --prikazy_;
   sleduj();
 }
@@ -395,6 +420,7 @@ void Tuvod::obnovSeznam() {
 
 void Tuvod::ukazZpravu(Zprava zprava) {
   if (zprava != Zprava::zadna) {
+    zprava_ = true;
     zorvely::ukazZpravu(this, QString::fromStdString(std::string(textZpravy(zprava))));
   }
 }
@@ -631,24 +657,26 @@ void Tuvod::poradiClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Seradit();
     zaznamenej(QStringLiteral("Vyhodnocení"));
+    // Also when the list was in order already: it is, and nothing was written.
+    hotovo_ = QStringLiteral("Seznam je seřazen podle bodů.");
     proved(vysledek);
   });
 }
 
-void Tuvod::zaznamenej(const QString& prikaz) {
+const Zmena* Tuvod::zaznamenej(const QString& prikaz) {
   auto zmena = seznam_.VezmiZmenu();
   if (!zmena) {
-    return;
+    return nullptr;
   }
   QString popis = prikaz;
   if (zmena->druh != Zmena::Druh::serazeni) {
     // The competitor as the command found them, or as it made them.
-    const Tzaznam z =
-        Tzaznam::zBajtu(zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred);
-    popis += QLatin1Char(' ') + QString::fromStdString(z.jmeno.text()) + QLatin1Char(' ') +
-             QString::fromStdString(z.prijmeni.text());
+    popis += QLatin1Char(' ') + jmenoZavodnika(Tzaznam::zBajtu(
+                                    zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
-  historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
+  auto* krok = new Krok(std::move(*zmena), popis.trimmed());
+  historie_->push(krok);
+  return &krok->zmena();
 }
 
 void Tuvod::zpetClick() {
@@ -659,6 +687,7 @@ void Tuvod::zpetClick() {
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index() - 1));
     const Vysledek vysledek = seznam_.Vratit(krok->zmena());
     historie_->undo();
+    hotovo_ = QStringLiteral("Vráceno: ") + krok->text();
     proved(vysledek);
   });
 }
@@ -671,6 +700,7 @@ void Tuvod::znovuClick() {
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index()));
     const Vysledek vysledek = seznam_.Zopakovat(krok->zmena());
     historie_->redo();
+    hotovo_ = QStringLiteral("Znovu provedeno: ") + krok->text();
     proved(vysledek);
   });
 }
@@ -688,7 +718,10 @@ void Tuvod::zapsatClick() {
   spust([this] {
     const Vysledek vysledek =
         seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
-    zaznamenej(QStringLiteral("zapsat"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("zapsat"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Zapsán závodník ") + kdo(zmena->po) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -697,7 +730,10 @@ void Tuvod::opravitClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Prejmenovat(
         vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()), textDoSeznamu(ui_->Edit4->text()));
-    zaznamenej(QStringLiteral("Opravit"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("Opravit"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Opraveno: ") + kdo(zmena->po) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -705,7 +741,10 @@ void Tuvod::opravitClick() {
 void Tuvod::vymazatClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Odebrat(vybranyZavodnik());
-    zaznamenej(QStringLiteral("Vymazat"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("Vymazat"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Vymazán závodník ") + kdo(zmena->pred) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -713,7 +752,12 @@ void Tuvod::vymazatClick() {
 void Tuvod::bodikyClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
-    zaznamenej(QStringLiteral("uložit"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("uložit"));
+    if (zmena != nullptr) {
+      // The points as the file keeps them, not as typed.
+      hotovo_ = QStringLiteral("Uloženy body: ") + kdo(zmena->po) + QStringLiteral(", ") +
+                QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(zmena->po))) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }

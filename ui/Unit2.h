@@ -24,6 +24,7 @@ class Tuvod;
 namespace zorvely {
 
 class ModelVypisu;
+class StavovyRadek;
 class Tjmena;
 
 // The main window: each button and menu item turns into one call on the race
@@ -94,8 +95,9 @@ class Tuvod : public QMainWindow {
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
   // Keeps the change the command just made as a step of the history, named
-  // by the command and the competitor.
-  void zaznamenej(const QString& prikaz);
+  // by the command and the competitor; the change as kept, none when the
+  // command changed nothing.
+  const Zmena* zaznamenej(const QString& prikaz);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();
@@ -149,6 +151,11 @@ class Tuvod : public QMainWindow {
   // The trashed file of the command running, put back should the command
   // fail.
   std::optional<std::pair<QString, QString>> vKosi_;
+  // The status line, and what the command running did, said unless it ends
+  // with a message or an error.
+  StavovyRadek* stav_;
+  QString hotovo_;
+  bool zprava_ = false;  // a box of the race list's messages was shown
 };
 
 }  // namespace zorvely
