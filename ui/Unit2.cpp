@@ -141,6 +141,23 @@ QString kdo(const Tzaznam::Bajty& zaznam) {
   return jmeno.isEmpty() ? QStringLiteral("bez jména") : jmeno;
 }
 
+// "a.dat", "a.dat a b.dat", "a.dat, b.dat a c.dat".
+QString vycet(const QStringList& jmena) {
+  return jmena.size() < 2 ? jmena.join(QString())
+                          : jmena.first(jmena.size() - 1).join(QStringLiteral(", ")) +
+                                QStringLiteral(" a ") + jmena.constLast();
+}
+
+// Said without a box: the file is where the organiser can get it back.
+QString hlaseniKose(const QStringList& soubory) {
+  if (soubory.size() == 1) {
+    return QStringLiteral("Závod ") + soubory.constFirst() +
+           QStringLiteral(" je v koši pod svým jménem; obnovit ho můžete ve správci souborů.");
+  }
+  return QStringLiteral("Závody ") + vycet(soubory) +
+         QStringLiteral(" jsou v koši pod svými jmény; obnovit je můžete ve správci souborů.");
+}
+
 // The listing line without its number: the competitor, wherever the list
 // puts them.
 QString bezCisla(const QString& radka) {
@@ -275,6 +292,7 @@ void Tuvod::spust(Prace&& prace) {
   stav_->vymaz();
   hotovo_.clear();
   zprava_ = false;
+  vKosiZustaly_.clear();
   const QString chyba = chybaZ(prace);
   // The wait's window goes before a box is shown, and a file the failed
   // command put into the trash is back; that may fail too.
@@ -286,9 +304,17 @@ void Tuvod::spust(Prace&& prace) {
   }
   hlasBezZamku();
   // What the command did is said only when it ended without a message or an
-  // error, and after any box, so that a screen reader says it last.
+  // error, and after any box, so that a screen reader says it last. Where a
+  // file went is said even when a later step failed: it stays there.
+  QStringList hlaseni;
   if (chyba.isEmpty() && poChybe.isEmpty() && !zprava_ && !hotovo_.isEmpty()) {
-    stav_->oznam(hotovo_);
+    hlaseni.append(hotovo_);
+  }
+  if (!vKosiZustaly_.isEmpty()) {
+    hlaseni.append(hlaseniKose(vKosiZustaly_));
+  }
+  if (!hlaseni.isEmpty()) {
+    stav_->oznam(hlaseni.join(QLatin1Char(' ')));
   }
   --prikazy_;
   sleduj();
@@ -564,11 +590,17 @@ bool Tuvod::ulozitJako(const QString& vybrane) {
   const bool ulozeno = seznam_.UlozitJako(
       cestaDoSeznamu(vybrane),
       [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); });
-  vKosi_.reset();  // it is where it belongs now
+  nechatVKosi();
   if (ulozeno) {
     historie_->clear();  // the history was the former file's
   }
   return ulozeno;
+}
+
+void Tuvod::nechatVKosi() {
+  if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
+    vKosiZustaly_.append(QFileInfo(kos->second).fileName());
+  }
 }
 
 void Tuvod::novyClick() {
@@ -578,7 +610,7 @@ void Tuvod::novyClick() {
             [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); })) {
       return;
     }
-    vKosi_.reset();
+    nechatVKosi();
     historie_->clear();
     radky_->vymaz();
     nastavTitulek();

@@ -118,6 +118,9 @@ class Tuvod : public QMainWindow {
   // Saves the working file under a name chosen in the save dialog; false
   // when the organiser keeps the file that was there (see uvolnit).
   bool ulozitJako(const QString& vybrane);
+  // The file the command moved to the trash stays there: the command is
+  // past what could fail and take it back.
+  void nechatVKosi();
   // Before a file is emptied or replaced: one that holds competitors goes to
   // the desktop's trash, or, where the trash cannot take it, the organiser is
   // asked. False when the organiser keeps it.
@@ -151,11 +154,13 @@ class Tuvod : public QMainWindow {
   // The trashed file of the command running, put back should the command
   // fail.
   std::optional<std::pair<QString, QString>> vKosi_;
-  // The status line, and what the command running did, said unless it ends
-  // with a message or an error.
+  // The status line, and what the command running has for it: what it did
+  // (said unless it ends with a message or an error) and the files it left
+  // in the trash.
   StavovyRadek* stav_;
   QString hotovo_;
   bool zprava_ = false;  // a box of the race list's messages was shown
+  QStringList vKosiZustaly_;
 };
 
 }  // namespace zorvely
