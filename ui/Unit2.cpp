@@ -179,7 +179,6 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
       }())),
       seznam_(*fs_) {
   ui_->setupUi(this);
-  stav_ = new StavovyRadek(ui_->statusbar);
   rozvrhniFormulare({{this, ui_->Label4, kTitulekPixely}}, pismoFormulare());
   radky_ = new ModelVypisu(this);
   ui_->ListBox1->setModel(radky_);
@@ -211,6 +210,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
     omezPoleJmena(pole);
   }
 
+  stav_ = new StavovyRadek(ui_->statusbar);
   historie_ = new QUndoStack(this);
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
