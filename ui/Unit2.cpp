@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <exception>
@@ -26,6 +27,7 @@
 #include "ui/name_fields.h"
 #include "ui/number_search.h"
 #include "ui/program_icon.h"
+#include "ui/status_line.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
 #include "ui_Unit2.h"
@@ -126,6 +128,36 @@ class Krok final : public QUndoCommand {
   Zmena zmena_;
 };
 
+// The competitor of a record as the history and the status line name them.
+QString jmenoZavodnika(const Tzaznam& z) {
+  return QString::fromStdString(z.jmeno.text()) + QLatin1Char(' ') +
+         QString::fromStdString(z.prijmeni.text());
+}
+
+// The same in a sentence, where a competitor entered without a name is
+// named so rather than by a gap.
+QString kdo(const Tzaznam::Bajty& zaznam) {
+  const QString jmeno = jmenoZavodnika(Tzaznam::zBajtu(zaznam)).trimmed();
+  return jmeno.isEmpty() ? QStringLiteral("bez jména") : jmeno;
+}
+
+// "a.dat", "a.dat a b.dat", "a.dat, b.dat a c.dat".
+QString vycet(const QStringList& jmena) {
+  return jmena.size() < 2 ? jmena.join(QString())
+                          : jmena.first(jmena.size() - 1).join(QStringLiteral(", ")) +
+                                QStringLiteral(" a ") + jmena.constLast();
+}
+
+// Said without a box: the file is where the organiser can get it back.
+QString hlaseniKose(const QStringList& soubory) {
+  if (soubory.size() == 1) {
+    return QStringLiteral("Závod ") + soubory.constFirst() +
+           QStringLiteral(" je v koši pod svým jménem; obnovit ho můžete ve správci souborů.");
+  }
+  return QStringLiteral("Závody ") + vycet(soubory) +
+         QStringLiteral(" jsou v koši pod svými jmény; obnovit je můžete ve správci souborů.");
+}
+
 // The listing line without its number: the competitor, wherever the list
 // puts them.
 QString bezCisla(const QString& radka) {
@@ -182,6 +214,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
     omezPoleJmena(pole);
   }
 
+  stav_ = new StavovyRadek(ui_->statusbar);
   historie_ = new QUndoStack(this);
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
@@ -274,6 +307,11 @@ void Tuvod::spust(Prace&& prace) {
     return {};
   };
   ++prikazy_;
+  // A text of the command before stands beside no new result.
+  stav_->vymaz();
+  hotovo_.clear();
+  zprava_ = false;
+  vKosiZustaly_.clear();
   const QString chyba = chybaZ(prace);
   // The wait's window goes before a box is shown, and a file the failed
   // command put into the trash is back; that may fail too.
@@ -284,6 +322,19 @@ void Tuvod::spust(Prace&& prace) {
     }
   }
   hlasBezZamku();
+  // What the command did is said only when it ended without a message or an
+  // error, and after any box, so that a screen reader says it last. Where a
+  // file went is said even when a later step failed: it stays there.
+  QStringList hlaseni;
+  if (chyba.isEmpty() && poChybe.isEmpty() && !zprava_ && !hotovo_.isEmpty()) {
+    hlaseni.append(hotovo_);
+  }
+  if (!vKosiZustaly_.isEmpty()) {
+    hlaseni.append(hlaseniKose(vKosiZustaly_));
+  }
+  if (!hlaseni.isEmpty()) {
+    stav_->oznam(hlaseni.join(QLatin1Char(' ')));
+  }
   --prikazy_;
   sleduj();
 }
@@ -414,6 +465,7 @@ void Tuvod::obnovSeznam() {
 
 void Tuvod::ukazZpravu(Zprava zprava) {
   if (zprava != Zprava::zadna) {
+    zprava_ = true;
     zorvely::ukazZpravu(this, QString::fromStdString(std::string(textZpravy(zprava))));
   }
 }
@@ -557,11 +609,17 @@ bool Tuvod::ulozitJako(const QString& vybrane) {
   const bool ulozeno = seznam_.UlozitJako(
       cestaDoSeznamu(vybrane),
       [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); });
-  vKosi_.reset();  // it is where it belongs now
+  nechatVKosi();
   if (ulozeno) {
     historie_->clear();  // the history was the former file's
   }
   return ulozeno;
+}
+
+void Tuvod::nechatVKosi() {
+  if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
+    vKosiZustaly_.append(QFileInfo(kos->second).fileName());
+  }
 }
 
 void Tuvod::novyClick() {
@@ -571,7 +629,7 @@ void Tuvod::novyClick() {
             [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); })) {
       return;
     }
-    vKosi_.reset();
+    nechatVKosi();
     historie_->clear();
     radky_->vymaz();
     nastavTitulek();
@@ -650,24 +708,26 @@ void Tuvod::poradiClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Seradit();
     zaznamenej(QStringLiteral("Vyhodnocení"));
+    // Also when the list was in order already: it is, and nothing was written.
+    hotovo_ = QStringLiteral("Seznam je seřazen podle bodů.");
     proved(vysledek);
   });
 }
 
-void Tuvod::zaznamenej(const QString& prikaz) {
+const Zmena* Tuvod::zaznamenej(const QString& prikaz) {
   auto zmena = seznam_.VezmiZmenu();
   if (!zmena) {
-    return;
+    return nullptr;
   }
   QString popis = prikaz;
   if (zmena->druh != Zmena::Druh::serazeni) {
     // The competitor as the command found them, or as it made them.
-    const Tzaznam z =
-        Tzaznam::zBajtu(zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred);
-    popis += QLatin1Char(' ') + QString::fromStdString(z.jmeno.text()) + QLatin1Char(' ') +
-             QString::fromStdString(z.prijmeni.text());
+    popis += QLatin1Char(' ') + jmenoZavodnika(Tzaznam::zBajtu(
+                                    zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
-  historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
+  auto* krok = new Krok(std::move(*zmena), popis.trimmed());
+  historie_->push(krok);
+  return &krok->zmena();
 }
 
 void Tuvod::zpetClick() {
@@ -678,6 +738,7 @@ void Tuvod::zpetClick() {
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index() - 1));
     const Vysledek vysledek = seznam_.Vratit(krok->zmena());
     historie_->undo();
+    hotovo_ = QStringLiteral("Vráceno: ") + krok->text();
     proved(vysledek);
   });
 }
@@ -690,6 +751,7 @@ void Tuvod::znovuClick() {
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index()));
     const Vysledek vysledek = seznam_.Zopakovat(krok->zmena());
     historie_->redo();
+    hotovo_ = QStringLiteral("Znovu provedeno: ") + krok->text();
     proved(vysledek);
   });
 }
@@ -707,7 +769,10 @@ void Tuvod::zapsatClick() {
   spust([this] {
     const Vysledek vysledek =
         seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
-    zaznamenej(QStringLiteral("zapsat"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("zapsat"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Zapsán závodník ") + kdo(zmena->po) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -716,7 +781,10 @@ void Tuvod::opravitClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Prejmenovat(
         vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()), textDoSeznamu(ui_->Edit4->text()));
-    zaznamenej(QStringLiteral("Opravit"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("Opravit"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Opraveno: ") + kdo(zmena->po) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -724,7 +792,10 @@ void Tuvod::opravitClick() {
 void Tuvod::vymazatClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Odebrat(vybranyZavodnik());
-    zaznamenej(QStringLiteral("Vymazat"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("Vymazat"));
+    if (zmena != nullptr) {
+      hotovo_ = QStringLiteral("Vymazán závodník ") + kdo(zmena->pred) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }
@@ -732,7 +803,12 @@ void Tuvod::vymazatClick() {
 void Tuvod::bodikyClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
-    zaznamenej(QStringLiteral("uložit"));
+    const Zmena* zmena = zaznamenej(QStringLiteral("uložit"));
+    if (zmena != nullptr) {
+      // The points as the file keeps them, not as typed.
+      hotovo_ = QStringLiteral("Uloženy body: ") + kdo(zmena->po) + QStringLiteral(", ") +
+                QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(zmena->po))) + QLatin1Char('.');
+    }
     proved(vysledek);
   });
 }

@@ -24,6 +24,7 @@ class Tuvod;
 namespace zorvely {
 
 class ModelVypisu;
+class StavovyRadek;
 class Tjmena;
 
 // The main window: each button and menu item turns into one call on the race
@@ -101,8 +102,9 @@ class Tuvod : public QMainWindow {
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
   // Keeps the change the command just made as a step of the history, named
-  // by the command and the competitor.
-  void zaznamenej(const QString& prikaz);
+  // by the command and the competitor; the change as kept, none when the
+  // command changed nothing.
+  const Zmena* zaznamenej(const QString& prikaz);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();
@@ -123,6 +125,9 @@ class Tuvod : public QMainWindow {
   // Saves the working file under a name chosen in the save dialog; false
   // when the organiser keeps the file that was there (see uvolnit).
   bool ulozitJako(const QString& vybrane);
+  // The file the command moved to the trash stays there: the command is
+  // past what could fail and take it back.
+  void nechatVKosi();
   // Before a file is emptied or replaced: one that holds competitors goes to
   // the desktop's trash, or, where the trash cannot take it, the organiser is
   // asked. False when the organiser keeps it.
@@ -156,6 +161,13 @@ class Tuvod : public QMainWindow {
   // The trashed file of the command running, put back should the command
   // fail.
   std::optional<std::pair<QString, QString>> vKosi_;
+  // The status line, and what the command running has for it: what it did
+  // (said unless it ends with a message or an error) and the files it left
+  // in the trash.
+  StavovyRadek* stav_;
+  QString hotovo_;
+  bool zprava_ = false;  // a box of the race list's messages was shown
+  QStringList vKosiZustaly_;
 };
 
 }  // namespace zorvely
