@@ -1,18 +1,19 @@
 #include "ui/program_icon.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+
+#include "ui/program_icon_pixels.h"
 
 namespace zorvely {
 
 QIcon ikonaProgramu() {
   QIcon ikona;
-  for (const int velikost : {16, 32, 48, 128}) {
-    // The format is named: finding it out would load and ask every image
-    // plugin Qt has, which costs more at start-up than reading all sizes.
-    QImageReader cteni(QStringLiteral(":/ikona/zorvely-%1.png").arg(velikost), "png");
-    cteni.setAutoDetectImageFormat(false);
-    ikona.addPixmap(QPixmap::fromImage(cteni.read()));
+  for (const ObrazIkony& obraz : kObrazyIkony) {
+    // Pixels as they are drawn: nothing to decode at start-up.
+    ikona.addPixmap(
+        QPixmap::fromImage(QImage(obraz.pixely, obraz.sirka, obraz.vyska, obraz.sirka * 4,
+                                  QImage::Format_RGBA8888_Premultiplied)));
   }
   return ikona;
 }
