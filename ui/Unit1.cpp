@@ -104,11 +104,14 @@ QTextEdit* Tjmena::text() const {
 void Tjmena::ukaz() {
   if (!bylUkazan_) {
     bylUkazan_ = true;
-    const QScreen& screen = *QGuiApplication::primaryScreen();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     if (!jeRozvrzen(this)) {
-      rozvrhniFormulare({{this}}, pismoFormulare(), mistoNaObrazovce(screen));
+      rozvrhniFormulare({{this}}, pismoFormulare(),
+                        screen != nullptr ? mistoNaObrazovce(*screen) : kNejmensiMisto);
     }
-    move(naStredu(*this, screen));
+    if (screen != nullptr) {
+      move(naStredu(*this, *screen));
+    }
   }
   show();
   raise();

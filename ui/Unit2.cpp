@@ -152,10 +152,28 @@ QString vycet(const QStringList& jmena) {
 QString hlaseniKose(const QStringList& soubory) {
   if (soubory.size() == 1) {
     return QStringLiteral("Závod ") + soubory.constFirst() +
-           QStringLiteral(" je v koši pod svým jménem; obnovit ho můžete ve správci souborů.");
+           QStringLiteral(" je v koši pod svým jménem; obnovíte ho ve správci souborů.");
   }
   return QStringLiteral("Závody ") + vycet(soubory) +
-         QStringLiteral(" jsou v koši pod svými jmény; obnovit je můžete ve správci souborů.");
+         QStringLiteral(" jsou v koši pod svými jmény; obnovíte je ve správci souborů.");
+}
+
+// The same within `sirka` pixels: long file names are shortened in their
+// middle, so that the sentence still tells where the files are and how to
+// get them back.
+QString hlaseniKose(const QStringList& soubory, const QFontMetrics& pismo, int sirka) {
+  const QString cele = hlaseniKose(soubory);
+  if (pismo.horizontalAdvance(cele) <= sirka) {
+    return cele;
+  }
+  const int bezJmen = pismo.horizontalAdvance(hlaseniKose(QStringList(soubory.size(), QString())));
+  const int naJmeno = std::max(pismo.horizontalAdvance(QStringLiteral("a…z.dat")),
+                               (sirka - bezJmen) / int(soubory.size()));
+  QStringList kratsi;
+  for (const QString& soubor : soubory) {
+    kratsi.append(pismo.elidedText(soubor, Qt::ElideMiddle, naJmeno));
+  }
+  return hlaseniKose(kratsi);
 }
 
 // The listing line without its number: the competitor, wherever the list
@@ -261,9 +279,13 @@ void Tuvod::rozvrhni() {
   if (jmena_ != nullptr) {
     formy.append({jmena_});
   }
-  const QScreen& screen = *QGuiApplication::primaryScreen();
-  rozvrhniFormulare(formy, pismoFormulare(), mistoNaObrazovce(screen));
-  move(naStredu(*this, screen));
+  // Without a screen (none connected yet) the room is the smallest usual one.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  rozvrhniFormulare(formy, pismoFormulare(),
+                    screen != nullptr ? mistoNaObrazovce(*screen) : kNejmensiMisto);
+  if (screen != nullptr) {
+    move(naStredu(*this, *screen));
+  }
 }
 
 void Tuvod::showEvent(QShowEvent* event) {
@@ -307,7 +329,8 @@ void Tuvod::spust(Prace&& prace) {
     return {};
   };
   ++prikazy_;
-  // A text of the command before stands beside no new result.
+  // The last command's text goes, so that it is not read as this one's
+  // result.
   stav_->vymaz();
   hotovo_.clear();
   zprava_ = false;
@@ -329,11 +352,13 @@ void Tuvod::spust(Prace&& prace) {
   if (chyba.isEmpty() && poChybe.isEmpty() && !zprava_ && !hotovo_.isEmpty()) {
     hlaseni.append(hotovo_);
   }
+  QStringList zobrazene = hlaseni;
   if (!vKosiZustaly_.isEmpty()) {
     hlaseni.append(hlaseniKose(vKosiZustaly_));
+    zobrazene.append(hlaseniKose(vKosiZustaly_, stav_->pismo(), stav_->sirka()));
   }
   if (!hlaseni.isEmpty()) {
-    stav_->oznam(hlaseni.join(QLatin1Char(' ')));
+    stav_->oznam(hlaseni.join(QLatin1Char(' ')), zobrazene.join(QLatin1Char(' ')));
   }
   --prikazy_;
   sleduj();

@@ -21,7 +21,7 @@ namespace {
 // A standard icon read when it is first drawn or measured, not when asked
 // for: the menu bar asks for the arrow of its overflow button, which shows
 // only when the bar is too narrow, and reading the first icon makes Qt load
-// and ask every image plugin it has, a tenth of the start-up.
+// and ask every image plugin it has, milliseconds at start-up.
 class IkonaPriPouziti final : public QIconEngine {
  public:
   explicit IkonaPriPouziti(std::function<QIcon()> nacti) : nacti_(std::move(nacti)) {}
@@ -29,12 +29,13 @@ class IkonaPriPouziti final : public QIconEngine {
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     ikona().paint(painter, rect, Qt::AlignCenter, mode, state);
   }
+  // `size` in the pixmap's own pixels, as the engine is asked.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return ikona().pixmap(size, mode, state);
+    return ikona().pixmap(size, 1.0, mode, state);
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                        qreal scale) override {
-    return ikona().pixmap(size, scale, mode, state);
+    return ikona().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
   }
   QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     return ikona().actualSize(size, mode, state);
@@ -45,7 +46,7 @@ class IkonaPriPouziti final : public QIconEngine {
   // A standard icon is never empty; saying so reads nothing.
   bool isNull() override { return false; }
   QString key() const override { return QStringLiteral("zorvely-pri-pouziti"); }
-  QIconEngine* clone() const override { return new IkonaPriPouziti(nacti_); }
+  QIconEngine* clone() const override { return new IkonaPriPouziti(*this); }
 
  private:
   const QIcon& ikona() {

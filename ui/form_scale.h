@@ -47,6 +47,10 @@ struct Meritka {
 // of none.
 QSize mistoNaObrazovce(const QScreen& screen);
 
+// The room on the smallest usual screen, 1366 x 768, for a window that has
+// no screen to ask.
+inline constexpr QSize kNejmensiMisto{1366 - 16, 768 - 80};
+
 // Lays out the forms for that font within that room, all with one text size
 // and one factor for the controls, each form's room between controls shrunk
 // only as far as the form itself needs. Each title label is bold at its

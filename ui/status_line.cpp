@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace zorvely {
 
@@ -10,14 +11,28 @@ StavovyRadek::StavovyRadek(QStatusBar* radek)
   radek->window()->installEventFilter(this);
 }
 
-void StavovyRadek::oznam(const QString& text) {
-  radek_->showMessage(text);
+// The name first: the status bar tells a screen reader of its new message
+// itself, and must not tell it the text before.
+void StavovyRadek::oznam(const QString& text, const QString& zobrazeny) {
   pojmenuj(text.isEmpty() ? nazev_ : text);
+  radek_->setToolTip(text);
+  radek_->showMessage(zobrazeny.isEmpty() ? text : zobrazeny);
 }
 
 void StavovyRadek::vymaz() {
-  radek_->clearMessage();
   pojmenuj(nazev_);
+  radek_->setToolTip({});
+  radek_->clearMessage();
+}
+
+int StavovyRadek::sirka() const {
+  // The bar draws its message inside its margins, beside the size grip.
+  constexpr int kOkrajeAUchyt = 32;
+  return std::max(0, radek_->contentsRect().width() - kOkrajeAUchyt);
+}
+
+QFontMetrics StavovyRadek::pismo() const {
+  return radek_->fontMetrics();
 }
 
 bool StavovyRadek::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QObject>
 #include <QString>
 
@@ -16,9 +17,15 @@ class StavovyRadek final : public QObject {
   explicit StavovyRadek(QStatusBar* radek);
 
   // Shows text and says it to a screen reader, which would otherwise hear
-  // nothing: the focus stays where the organiser works.
-  void oznam(const QString& text);
+  // nothing: the focus stays where the organiser works. The line may show
+  // it shortened (see sirka), as `zobrazeny`; the screen reader and the
+  // line's tooltip have it whole.
+  void oznam(const QString& text, const QString& zobrazeny = {});
   void vymaz();
+
+  // The width the line has for its text, in pixels, and its font.
+  int sirka() const;
+  QFontMetrics pismo() const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

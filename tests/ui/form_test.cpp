@@ -236,9 +236,15 @@ TEST_F(Form, TheTextShrinksOnlyWhenTheSpacingCannot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     layOut(uvod, jmena, c.font, c.room);
-    EXPECT_LT(uvod.font().pixelSize(), c.font.pixelSize());
+    const int px = uvod.font().pixelSize();
+    EXPECT_LT(px, c.font.pixelSize());
     EXPECT_LT(meritka(&uvod).mezery.height(), meritka(&uvod).obsah.height());
     test::expectLayout(uvod, jmena, c.room);
+    // the largest text that fits: one pixel more does not
+    QFont larger = c.font;
+    larger.setPixelSize(px + 1);
+    layOut(uvod, jmena, larger, c.room);
+    EXPECT_EQ(uvod.font().pixelSize(), px);
   }
 }
 
@@ -257,6 +263,9 @@ TEST_F(Form, SmallerThanTheDesignIsNeverUsed) {
     test::expectTextsFit(&uvod);
     test::expectTextsFit(&jmena);
   }
+  // and on the screen, everything else holds too
+  layOut(uvod, jmena, tiny, screenRoom());
+  test::expectLayout(uvod, jmena, screenRoom());
 }
 
 // Centred on the screen's free area; a window larger than it keeps its top

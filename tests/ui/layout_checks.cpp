@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -127,6 +128,15 @@ void expectLayout(Tuvod& uvod, Tjmena& jmena, const QSize& room) {
     }
     expectTextsFit(form);
     expectProportions(form);
+    // the menu bar and the status bar as Qt lays them out leave the
+    // controls their room
+    if (form->layout() != nullptr) {
+      form->layout()->activate();
+    }
+    QWidget* client = clientArea(form);
+    for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      EXPECT_TRUE(client->rect().contains(w->geometry())) << w->objectName().toStdString();
+    }
     EXPECT_LE(form->width(), room.width());
     EXPECT_LE(form->height(), room.height());
   }

@@ -161,14 +161,14 @@ TEST_F(StatusLine, NamesTheRaceFilesACommandLeftInTheTrash) {
       {"Nový over novy.dat",
        [&](test::Modals&) { menu("novy"); },
        {"novy.dat"},
-       "Závod novy.dat je v koši pod svým jménem; obnovit ho můžete ve správci souborů."},
+       "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů."},
       {"Uložit jako... over zavod.dat",
        [&](test::Modals& modals) {
          modals.file("zavod.dat");
          menu("uloz");
        },
        {"zavod.dat"},
-       "Závod zavod.dat je v koši pod svým jménem; obnovit ho můžete ve správci souborů."},
+       "Závod zavod.dat je v koši pod svým jménem; obnovíte ho ve správci souborů."},
       // the save prompt's save step replaces zavod.dat, then Nový empties
       // novy.dat
       {"Nový saving the changes over zavod.dat",
@@ -178,8 +178,7 @@ TEST_F(StatusLine, NamesTheRaceFilesACommandLeftInTheTrash) {
          menu("novy");
        },
        {"zavod.dat", "novy.dat"},
-       "Závody zavod.dat a novy.dat jsou v koši pod svými jmény; obnovit je můžete ve správci "
-       "souborů."},
+       "Závody zavod.dat a novy.dat jsou v koši pod svými jmény; obnovíte je ve správci souborů."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -197,11 +196,35 @@ TEST_F(StatusLine, NamesTheRaceFilesACommandLeftInTheTrash) {
   }
 }
 
+// A file name too long for the line is shortened in its middle, so that
+// the line still says where the race is and how to get it back; a screen
+// reader and the line's tooltip have the whole name.
+TEST_F(StatusLine, ALongFileNameGivesWayToTheRestOfTheNote) {
+  const std::string name = "Krajský přebor v orientačním běhu 2024 – sprint.dat";
+  test::writeFile(path(name.c_str()), bytesOf({zaznam("Jan", "Novák", 5)}));
+  test::writeFile(path("novy.dat"), bytesOf({zaznam("Eva", "Malá", 9)}));
+  uvod.otevriSoubor(qpath("novy.dat"));
+  test::Modals modals;
+  modals.file(QString::fromStdString(name));
+  menu("uloz");
+  ASSERT_TRUE(modals.done());
+  ASSERT_TRUE(inTrash(name));
+  QStatusBar* bar = statusBarOf(uvod);
+  const QString whole = "Závod " + QString::fromStdString(name) +
+                        " je v koši pod svým jménem; obnovíte ho ve správci souborů.";
+  EXPECT_NE(status(), whole);
+  EXPECT_TRUE(status().startsWith("Závod Krajský")) << status().toStdString();
+  EXPECT_TRUE(status().endsWith(".dat je v koši pod svým jménem; obnovíte ho ve správci souborů."))
+      << status().toStdString();
+  EXPECT_LE(bar->fontMetrics().horizontalAdvance(status()), bar->contentsRect().width());
+  EXPECT_EQ(bar->accessibleName(), whole);
+  EXPECT_EQ(bar->toolTip(), whole);
+}
+
 TEST_F(StatusLine, TheTrashNoteStaysUntilTheNextCommand) {
   test::writeFile(path("novy.dat"), bytesOf({zaznam("Jan", "Novák", 5)}));
   menu("novy");
-  const QString note =
-      "Závod novy.dat je v koši pod svým jménem; obnovit ho můžete ve správci souborů.";
+  const QString note = "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.";
   ASSERT_EQ(status(), note);
   // the mouse crossing the menus sends the window their (empty) status tips
   find<QAction>("poradi")->showStatusText(find<QMenu>("pravy1"));
