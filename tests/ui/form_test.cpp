@@ -248,6 +248,24 @@ TEST_F(Form, TheTextShrinksOnlyWhenTheSpacingCannot) {
   }
 }
 
+// Whatever the room, down to where even the smallest text needs more, both
+// windows keep within it to the pixel.
+TEST_F(Form, EveryRoomIsKeptToThePixel) {
+  newFileWith({{"Jan", "Novák"}});
+  for (const QFont& font : everyFont()) {
+    for (int height = 460; height <= 700; height += 3) {
+      const QSize room(1077, height);
+      layOut(uvod, jmena, font, room);
+      if (uvod.font().pixelSize() == 11 &&
+          meritka(&uvod).mezery.height() == meritka(&uvod).obsah.height() / 2)
+        continue;  // too small even for the smallest text: legibility first
+      SCOPED_TRACE(QFontInfo(font).family().toStdString() + ", " + std::to_string(height));
+      EXPECT_LE(uvod.height(), room.height());
+      EXPECT_LE(jmena.height(), room.height());
+    }
+  }
+}
+
 TEST_F(Form, SmallerThanTheDesignIsNeverUsed) {
   newFileWith({{"Jan", "Novák"}});
   QFont tiny = QApplication::font();
