@@ -85,6 +85,14 @@ void Tseznam::kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFi
   }
 }
 
+void Tseznam::kopirujZbytek(RecordFile& z, std::uint64_t velikost, RecordFile& c) {
+  std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
+  if (!zbytek.empty()) {
+    z.read(velikost / kDelkaZaznamu, zbytek);
+    c.write(velikost / kDelkaZaznamu, zbytek);
+  }
+}
+
 // The working file opened for a command on competitor k, with its count n
 // and the competitor's 0-based position p; or, with no file, the message
 // the command ends with.
@@ -498,11 +506,7 @@ Vysledek Tseznam::Seradit() {
   };
   if (auto nahrada = seradZaznamy(*f, n, pamet_, odmitniPoskozene)) {
     // The bytes of an incomplete last record stay at the end.
-    std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
-    if (!zbytek.empty()) {
-      f->read(n, zbytek);
-      nahrada->file().write(n, zbytek);
-    }
+    kopirujZbytek(*f, velikost, nahrada->file());
     nahrada->commit();
     // The old file stays open, without a name, for taking the ranking back.
     Zmena zmena{Zmena::Druh::serazeni};

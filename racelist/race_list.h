@@ -209,6 +209,12 @@ class Tseznam {
   // time.
   void kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFile& c,
                std::uint64_t kam) const;
+  // Copies the bytes of an incomplete last record of z, a file of velikost
+  // bytes, to the same place in c.
+  static void kopirujZbytek(RecordFile& z, std::uint64_t velikost, RecordFile& c);
+  // The end of Vratit and Zopakovat: the step flushed, the file as this list
+  // left it noted, the file closed.
+  Vysledek krokHotov(RecordFile& f);
 
   FileSystem* fs_;  // not owned; a pointer keeps the list assignable
   Pamet pamet_;

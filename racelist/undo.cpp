@@ -82,6 +82,14 @@ std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
   return f;
 }
 
+Vysledek Tseznam::krokHotov(RecordFile& f) {
+  f.sync();
+  poZapisu_ = fs_->stav(soubor_);
+  f.close();
+  zmeneno_ = true;
+  return {Zprava::zadna, true};
+}
+
 Vysledek Tseznam::Vratit(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
@@ -121,20 +129,12 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       const std::uint64_t velikost = puvodni.size();
       auto nahrada = f->replacement();
       kopiruj(puvodni, 0, velikost / kDelkaZaznamu, nahrada->file(), 0);
-      std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
-      if (!zbytek.empty()) {
-        puvodni.read(velikost / kDelkaZaznamu, zbytek);
-        nahrada->file().write(velikost / kDelkaZaznamu, zbytek);
-      }
+      kopirujZbytek(puvodni, velikost, nahrada->file());
       nahrada->commit();
       break;
     }
   }
-  f->sync();
-  poZapisu_ = fs_->stav(soubor_);
-  f->close();
-  zmeneno_ = true;
-  return {Zprava::zadna, true};
+  return krokHotov(*f);
 }
 
 Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
@@ -167,21 +167,13 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       // The same records in the same order rank the same: a stable sort.
       const std::uint64_t velikost = f->size();
       if (auto nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {})) {
-        std::vector<std::uint8_t> zbytek(velikost % kDelkaZaznamu);
-        if (!zbytek.empty()) {
-          f->read(n, zbytek);
-          nahrada->file().write(n, zbytek);
-        }
+        kopirujZbytek(*f, velikost, nahrada->file());
         nahrada->commit();
       }
       break;
     }
   }
-  f->sync();
-  poZapisu_ = fs_->stav(soubor_);
-  f->close();
-  zmeneno_ = true;
-  return {Zprava::zadna, true};
+  return krokHotov(*f);
 }
 
 }  // namespace zorvely
