@@ -422,31 +422,21 @@ void Tuvod::hlasBezZamku() {
 }
 
 void Tuvod::sleduj() {
-  // The folder too: a ranking or a copy puts a new file at the name, which
-  // the watch of the old file does not see (the watcher then drops it).
-  QStringList slozky, soubory;
-  if (!seznam_.soubor().empty()) {
-    const QFileInfo soubor(cestaZeSeznamu(seznam_.soubor()));
-    slozky.append(soubor.absolutePath());
-    if (soubor.exists()) {
-      soubory.append(soubor.absoluteFilePath());
-    }
-  }
-  // Most commands leave the watches as they are: each point entry would
-  // otherwise take them down and set them up again.
-  if (sledovani_->directories() == slozky && sledovani_->files() == soubory) {
-    return;
-  }
   if (!sledovani_->files().isEmpty()) {
     sledovani_->removePaths(sledovani_->files());
   }
   if (!sledovani_->directories().isEmpty()) {
     sledovani_->removePaths(sledovani_->directories());
   }
-  for (const QStringList& cesty : {slozky, soubory}) {
-    if (!cesty.isEmpty()) {
-      sledovani_->addPaths(cesty);
-    }
+  if (seznam_.soubor().empty()) {
+    return;
+  }
+  // The folder too: a ranking or a copy puts a new file at the name, which
+  // the watch of the old file does not see.
+  const QFileInfo soubor(cestaZeSeznamu(seznam_.soubor()));
+  sledovani_->addPath(soubor.absolutePath());
+  if (soubor.exists()) {
+    sledovani_->addPath(soubor.absoluteFilePath());
   }
 }
 
