@@ -431,8 +431,10 @@ void Tuvod::sleduj() {
   if (seznam_.soubor().empty()) {
     return;
   }
-  // The folder too: a ranking or a copy puts a new file at the name, which
-  // the watch of the old file does not see.
+  // Set again after every command: a ranking puts a new file at the name
+  // while the old one may stay open (for taking the ranking back), and the
+  // watch would keep following the old one. The folder too: the watch of
+  // the old file does not see a new file put at the name.
   const QFileInfo soubor(cestaZeSeznamu(seznam_.soubor()));
   sledovani_->addPath(soubor.absolutePath());
   if (soubor.exists()) {
