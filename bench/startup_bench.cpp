@@ -1,6 +1,8 @@
 // From starting the program to its main window shown, beside a minimal Qt
 // Widgets program built the same way, whose window is empty or shows one
-// line of text; all on Qt's offscreen platform.
+// line of text; all on Qt's offscreen platform. The three are started in
+// random turns, one repetition at a time, so that a machine that slows down
+// or speeds up during the run weighs on each of them alike.
 //   startup_bench [--tiny]
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -60,7 +62,7 @@ void add(const char* name, const char* probe, int reps, const char* arg = nullpt
     for (auto _ : state)
       state.SetIterationTime(startOnce(probe, arg));
   });
-  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 5 : 1);
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(reps > 1 ? 2 : 1);
   repeat(b, reps);
 }
 
@@ -69,11 +71,16 @@ void add(const char* name, const char* probe, int reps, const char* arg = nullpt
 
 int main(int argc, char** argv) {
   using namespace zorvely::bench;
-  const int reps = parseTiny(argc, argv) ? 1 : 5;
+  const int reps = parseTiny(argc, argv) ? 1 : 25;
   add("start-up/command/1", ZORVELY_STARTUP_PROBE, reps);
   add("start-up/limit/1", ZORVELY_MINIMAL_PROBE, reps);
   add("start-up/text/1", ZORVELY_MINIMAL_PROBE, reps, "--text");
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintTable({"command", "limit", "text"});
