@@ -2,63 +2,18 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QTranslator>
 #include <clocale>
-#include <functional>
-#include <utility>
 
+#include "ui/icon_on_use.h"
 #include "ui/program_icon.h"
 
 namespace zorvely {
 namespace {
-
-// A standard icon read when it is first drawn or measured, not when asked
-// for: the menu bar asks for the arrow of its overflow button, which shows
-// only when the bar is too narrow, and reading the first icon makes Qt load
-// and ask every image plugin it has, milliseconds at start-up.
-class IkonaPriPouziti final : public QIconEngine {
- public:
-  explicit IkonaPriPouziti(std::function<QIcon()> nacti) : nacti_(std::move(nacti)) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    ikona().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  // `size` in the pixmap's own pixels, as the engine is asked.
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return ikona().pixmap(size, 1.0, mode, state);
-  }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                       qreal scale) override {
-    return ikona().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return ikona().actualSize(size, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return ikona().availableSizes(mode, state);
-  }
-  // A standard icon is never empty; saying so reads nothing.
-  bool isNull() override { return false; }
-  QString key() const override { return QStringLiteral("zorvely-pri-pouziti"); }
-  QIconEngine* clone() const override { return new IkonaPriPouziti(*this); }
-
- private:
-  const QIcon& ikona() {
-    if (nacti_) {
-      ikona_ = std::exchange(nacti_, nullptr)();
-    }
-    return ikona_;
-  }
-
-  std::function<QIcon()> nacti_;
-  QIcon ikona_;
-};
 
 class StylAplikace final : public QProxyStyle {
  public:
@@ -67,11 +22,15 @@ class StylAplikace final : public QProxyStyle {
     if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton) {
       return QProxyStyle::standardIcon(icon, option, widget);
     }
-    // The option and the widget may be gone by the time the icon is read;
-    // the arrows depend on neither. So may the style, should another be set.
-    return QIcon(new IkonaPriPouziti([zaklad = QPointer<QStyle>(baseStyle()), icon] {
+    // Read when drawn: the menu bar asks for the arrow of its overflow
+    // button, which shows only when the bar is too narrow, and reading the
+    // first icon makes Qt load and ask every image plugin it has,
+    // milliseconds at start-up. The option and the widget may be gone by the
+    // time the icon is read; the arrows depend on neither. So may the style,
+    // should another be set.
+    return ikonaPriPouziti([zaklad = QPointer<QStyle>(baseStyle()), icon] {
       return zaklad != nullptr ? zaklad->standardIcon(icon) : QIcon();
-    }));
+    });
   }
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
