@@ -169,10 +169,14 @@ TEST_F(Preview, PismoWithoutASelectionSetsTheInsertionPoint) {
   QTextCursor end(edit()->document());
   end.movePosition(QTextCursor::End);
   edit()->setTextCursor(end);
+  // A larger size rather than a style: every scalable font has every size,
+  // not every one an italic face (Wine's Tahoma has none).
+  int size = 0;
   test::Modals modals;
   modals.dialog<QFontDialog>([&](QFontDialog* dialog) {
     QFont chosen = dialog->currentFont();
-    chosen.setItalic(true);
+    size = chosen.pointSize() + 7;
+    chosen.setPointSize(size);
     dialog->setCurrentFont(chosen);
     QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                       Qt::LeftButton);
@@ -182,9 +186,9 @@ TEST_F(Preview, PismoWithoutASelectionSetsTheInsertionPoint) {
   test::typeText(edit(), "x");
   QTextCursor at(edit()->document());
   at.movePosition(QTextCursor::End);
-  EXPECT_TRUE(at.charFormat().font().italic());
+  EXPECT_EQ(at.charFormat().font().pointSize(), size);
   at.setPosition(1);
-  EXPECT_FALSE(at.charFormat().font().italic());
+  EXPECT_NE(at.charFormat().font().pointSize(), size);
 }
 
 TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
