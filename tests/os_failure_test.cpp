@@ -325,6 +325,39 @@ TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
   }
 }
 
+// A read-only mount refuses the file's opening for writing, before any new
+// file is tried: the organiser hears why, and nothing changes.
+TEST(OsFailure, AReadOnlyMountSaysSoAndLeavesTheFileAsItWas) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
+  test::TempDir dir;
+  if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{dir.path()};
+  const std::string name = dir / "z.dat";
+  const Bytes before = bytesOf(kUnranked);
+  test::writeFile(name, before);
+  ASSERT_EQ(::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+
+  Tseznam s;
+  s.Otevrit(name);
+  for (const auto& command :
+       {std::function<void()>([&] { s.Seradit(); }), std::function<void()>([&] { s.Odebrat(1); }),
+        std::function<void()>([&] { s.Bodovat(1, "4"); })}) {
+    const ChybaSouboru e = fileErrorOf(command);
+    EXPECT_EQ(e.cislo(), EROFS);
+    EXPECT_EQ(e.what(), "Soubor je na disku jen pro čtení: " + name);
+    EXPECT_EQ(test::readFile(name), before);
+    EXPECT_FALSE(s.zmeneno());
+  }
+}
+
 TEST(OsFailure, ReadOnlyFileCannotBeOpenedAtAll) {
   test::TempDir dir;
   const std::string name = dir / "z.dat";

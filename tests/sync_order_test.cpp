@@ -1,0 +1,239 @@
+// What the race list asks of the operating system, in order: the calls that
+// write and flush files and rename them are wrapped at link time (see
+// CMakeLists.txt), so these tests see what really reaches the kernel. The
+// fault-injection tests model a power cut above this layer and cannot see a
+// flush that the file layer forgets to make.
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "racelist/errors.h"
+#include "racelist/race_list.h"
+#include "tests/support/file_error.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+enum class Co { zapis, flushDat, flushCely, prejmenovani };
+
+struct Volani {
+  Co co;
+  std::string cesta;  // the file written or flushed; for a rename, its new name
+  std::string odkud;  // for a rename, the old name
+};
+
+std::vector<Volani> volani;
+bool zaznamenavat = false;
+// The flush that fails with EIO, counted from 1 while recording; 0 for none.
+int selhatFlush = 0;
+int flushu = 0;
+
+std::string cestaDeskriptoru(int fd) {
+  char odkaz[PATH_MAX];
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proc.c_str(), odkaz, sizeof odkaz - 1);
+  return n < 0 ? std::string() : std::string(odkaz, static_cast<std::size_t>(n));
+}
+
+void zaznamenej(Co co, std::string cesta, std::string odkud = {}) {
+  if (zaznamenavat) {
+    volani.push_back({co, std::move(cesta), std::move(odkud)});
+  }
+}
+
+bool flushSelze(int fd, Co co) {
+  zaznamenej(co, cestaDeskriptoru(fd));
+  if (zaznamenavat && ++flushu == selhatFlush) {
+    errno = EIO;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" {
+ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t at);
+int __real_ftruncate(int fd, off_t length);
+int __real_fdatasync(int fd);
+int __real_fsync(int fd);
+int __real_rename(const char* from, const char* to);
+int __real_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
+int __real_link(const char* from, const char* to);
+
+ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t at) {
+  zaznamenej(Co::zapis, cestaDeskriptoru(fd));
+  return __real_pwrite(fd, buf, n, at);
+}
+int __wrap_ftruncate(int fd, off_t length) {
+  zaznamenej(Co::zapis, cestaDeskriptoru(fd));
+  return __real_ftruncate(fd, length);
+}
+int __wrap_fdatasync(int fd) {
+  return flushSelze(fd, Co::flushDat) ? -1 : __real_fdatasync(fd);
+}
+int __wrap_fsync(int fd) {
+  return flushSelze(fd, Co::flushCely) ? -1 : __real_fsync(fd);
+}
+int __wrap_rename(const char* from, const char* to) {
+  zaznamenej(Co::prejmenovani, to, from);
+  return __real_rename(from, to);
+}
+int __wrap_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  zaznamenej(Co::prejmenovani, to, from);
+  return __real_renameat2(fromDir, from, toDir, to, flags);
+}
+// Where renameat2 is missing, a new file is linked into place.
+int __wrap_link(const char* from, const char* to) {
+  zaznamenej(Co::prejmenovani, to, from);
+  return __real_link(from, to);
+}
+}
+
+namespace zorvely {
+namespace {
+
+using test::bytesOf;
+using test::zaznam;
+
+// Five competitors out of order, in z.dat; the calls recorded while
+// `command` runs on it.
+class SyncOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::writeFile(zavod,
+                    bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 30), zaznam("J3", "P3", 20),
+                             zaznam("J4", "P4", 50), zaznam("J5", "P5", 40)}));
+    s.Otevrit(zavod);
+  }
+  void TearDown() override {
+    zaznamenavat = false;
+    selhatFlush = 0;
+  }
+
+  void record(const std::function<void(Tseznam&)>& command) {
+    volani.clear();
+    flushu = 0;
+    zaznamenavat = true;
+    command(s);
+    zaznamenavat = false;
+  }
+
+  // The index of the last call of one of `kinds` on `path`, if any.
+  static std::optional<std::size_t> last(std::initializer_list<Co> kinds,
+                                         const std::function<bool(const std::string&)>& path) {
+    for (std::size_t i = volani.size(); i-- > 0;) {
+      if (std::find(kinds.begin(), kinds.end(), volani[i].co) != kinds.end() &&
+          path(volani[i].cesta)) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  test::TempDir dir;
+  const std::string zavod = dir / "z.dat";
+  Tseznam s;
+};
+
+bool jeNovySoubor(const std::string& path, const std::string& zavod) {
+  return path.starts_with(zavod + ".zorvely-");
+}
+
+TEST_F(SyncOrder, AChangeInPlaceIsFlushedAfterItsLastWrite) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+  } commands[] = {
+      {"Pridat", [](Tseznam& t) { t.Pridat("Jan", "Novák"); }},
+      {"Prejmenovat", [](Tseznam& t) { t.Prejmenovat(2, "Eva", "Malá"); }},
+      {"Bodovat", [](Tseznam& t) { t.Bodovat(3, "12"); }},
+      {"Odebrat the last", [](Tseznam& t) { t.Odebrat(5); }},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    record(c.command);
+    const auto isRaceFile = [&](const std::string& p) { return p == zavod; };
+    const auto write = last({Co::zapis}, isRaceFile);
+    const auto flush = last({Co::flushDat, Co::flushCely}, isRaceFile);
+    ASSERT_TRUE(write.has_value()) << "the command wrote nothing";
+    ASSERT_TRUE(flush.has_value()) << "the race file was never flushed";
+    EXPECT_LT(*write, *flush) << "written after its last flush";
+  }
+}
+
+TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    std::string target;
+  } commands[] = {
+      {"Seradit", [](Tseznam& t) { t.Seradit(); }, zavod},
+      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, zavod},
+      {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(dir / "kopie.dat"); }, dir / "kopie.dat"},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    record(c.command);
+    const auto isNew = [&](const std::string& p) { return jeNovySoubor(p, c.target); };
+    const auto write = last({Co::zapis}, isNew);
+    const auto flush = last({Co::flushCely}, isNew);
+    const auto rename =
+        last({Co::prejmenovani}, [&](const std::string& p) { return p == c.target; });
+    const auto folder =
+        last({Co::flushDat, Co::flushCely}, [&](const std::string& p) { return p == dir.path(); });
+    ASSERT_TRUE(write && flush && rename && folder)
+        << "write " << write.has_value() << ", flush " << flush.has_value() << ", rename "
+        << rename.has_value() << ", folder " << folder.has_value();
+    EXPECT_LT(*write, *flush) << "the new file written after its flush";
+    EXPECT_LT(*flush, *rename) << "renamed into place before it was on the disk";
+    EXPECT_TRUE(isNew(volani[*rename].odkud));
+    EXPECT_LT(*rename, *folder) << "the folder not flushed after the rename";
+  }
+}
+
+// A flush that fails is a failure of the command, in words the organiser
+// can act on, and a replacement that was not on the disk is never renamed
+// into place.
+TEST_F(SyncOrder, AFailedFlushIsReportedAndNothingIsRenamedIntoPlace) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    bool replaces;
+  } commands[] = {
+      {"Bodovat", [](Tseznam& t) { t.Bodovat(3, "12"); }, false},
+      {"Seradit", [](Tseznam& t) { t.Seradit(); }, true},
+      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, true},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const test::Bytes before = test::readFile(zavod);
+    selhatFlush = 1;
+    const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
+    EXPECT_EQ(std::string(e.what()),
+              "Zápis na disk se nezdařil (Chyba vstupu nebo výstupu): " + zavod);
+    if (c.replaces) {
+      EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
+      EXPECT_EQ(test::readFile(zavod), before);
+      EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorvely
