@@ -257,6 +257,32 @@ TEST(OsFailure, ReplacingKeepsThePermissionBits) {
   EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
+TEST(OsFailure, ReplacingKeepsAnotherOwnerAndGroup) {
+  // Root ranking a user's race file: a new file would be root's, and the
+  // user would lose their own list.
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to give the file to another user";
+  }
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const auto& command : commands) {
+    test::writeFile(name, bytesOf(kUnranked));
+    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    Tseznam s;
+    s.Otevrit(name);
+    command(s);
+    struct stat after;
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+  }
+}
+
 TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {
   // A second user given access by an ACL keeps it after a ranking or a
   // deletion, and so does anything a desktop noted in the file's attributes.
