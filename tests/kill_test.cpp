@@ -169,5 +169,47 @@ const Command kCommands[] = {
 
 INSTANTIATE_TEST_SUITE_P(Commands, Kill, ::testing::ValuesIn(kCommands), test::nameOf<Command>);
 
+TEST(Leftovers, TheNextCommandThatWritesRemovesThemAndNothingElse) {
+  // A killed command's new file is the race file's name, ".zorvely-" and six
+  // characters; a long name is shortened to 200 characters first. Names
+  // that merely look alike belong to the user, or are another race file's
+  // new file that a live program is writing.
+  const std::string longName = std::string(226, 'd') + ".dat";
+  const struct Case {
+    std::string race;
+    std::set<std::string> leftovers;
+    std::set<std::string> kept;
+  } cases[] = {
+      {"z.dat",
+       {"z.dat.zorvely-Ab3xYz", "z.dat.zorvely-000000"},
+       {"z.dat.zorvely-notes", "z.dat.zorvely-Ab3xYz7", "y.dat.zorvely-Ab3xYz",
+        "az.dat.zorvely-Ab3xYz", "z.dat.bak"}},
+      {longName, {longName.substr(0, 200) + ".zorvely-Ab3xYz"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.race.size());
+    test::TempDir dir;
+    const std::string name = dir / c.race;
+    test::writeFile(name, test::bytesOf({test::zaznam("Jan", "Novák", 1)}));
+    std::set<std::string> kept = c.kept;
+    kept.insert(c.race);
+    std::set<std::string> all = kept;
+    all.insert(c.leftovers.begin(), c.leftovers.end());
+    for (const std::string& other : all) {
+      if (other != c.race) {
+        test::writeFile(dir / other, test::Bytes(48, 1));
+      }
+    }
+    Tseznam s;
+    s.Otevrit(name);
+    // A listing holds no exclusive lock: a command that writes may be
+    // making its new file meanwhile.
+    s.Radky([](std::uint64_t) {}, [](const std::string&) {});
+    EXPECT_EQ(test::namesIn(dir.path()), all) << "removed by a listing";
+    s.Pridat("Eva", "Malá");
+    EXPECT_EQ(test::namesIn(dir.path()), kept);
+  }
+}
+
 }  // namespace
 }  // namespace zorvely

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,6 +103,44 @@ TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
   expectBusy(dir / "x.dat", [&] { s.UlozitJako(dir / "y.dat"); });
   EXPECT_EQ(readFile(dir / "y.dat"), chosen);
   EXPECT_EQ(readFile(dir / "x.dat"), kTwo);
+}
+
+TEST(Locking, NovyLeavesANovyDatInUseByAnotherProgramAsItWas) {
+  // "Nový" locks novy.dat before it asks about it, moves it to the trash or
+  // empties it: another program listing it keeps its list.
+  const struct {
+    const char* name;
+    std::optional<Uvolneni> answer;  // none: nothing asked
+  } cases[] = {
+      {"without asking", std::nullopt},
+      {"emptied", Uvolneni::prepsat},
+      {"moved to the trash", Uvolneni::presunut},
+  };
+  const auto fs = posixFileSystem(200ms);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::CurrentDir here(dir.path());
+    const std::string name = Tseznam::kNovySoubor;
+    test::writeFile(name, kTwo);
+    test::LockHolder other(dir / name, Pristup::cteni);
+    bool asked = false;
+    Uvolnit uvolnit;
+    if (c.answer) {
+      uvolnit = [&](const std::string& soubor, std::uint64_t) {
+        asked = true;
+        if (*c.answer == Uvolneni::presunut) {
+          std::filesystem::rename(soubor, dir / "kos.dat");
+        }
+        return *c.answer;
+      };
+    }
+    Tseznam s(*fs);
+    expectBusy(name, [&] { s.Zalozit(uvolnit); });
+    EXPECT_FALSE(asked) << "offered while another program works in it";
+    ASSERT_TRUE(test::exists(dir / name));
+    EXPECT_EQ(readFile(dir / name), kTwo);
+  }
 }
 
 TEST(Locking, LockErrorsOtherThanAConflictMeanAFileSystemWithoutLocks) {

@@ -29,6 +29,7 @@ namespace {
 
 using test::Bytes;
 using test::bytesOf;
+using test::operator+;
 using test::zaznam;
 
 using test::fileErrorOf;
@@ -255,6 +256,84 @@ TEST(OsFailure, ReplacingKeepsThePermissionBits) {
   ASSERT_EQ(::stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST(OsFailure, ReplacingKeepsAnotherOwnerAndGroup) {
+  // Root ranking a user's race file: a new file would be root's, and the
+  // user would lose their own list.
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to give the file to another user";
+  }
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const auto& command : commands) {
+    test::writeFile(name, bytesOf(kUnranked));
+    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    Tseznam s;
+    s.Otevrit(name);
+    command(s);
+    struct stat after;
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+  }
+}
+
+TEST(OsFailure, AHardLinkKeepsTheOldListUnlessTheLastCompetitorIsCut) {
+  // Ranking and deletion put a new file in the name's place: another name of
+  // the old file still shows the old list. Deleting the last competitor cuts
+  // the file itself, which every name shows.
+  const Bytes stray{1, 2, 3, 4};
+  const struct Case {
+    const char* name;
+    Bytes before;
+    std::function<void(Tseznam&)> command;
+    Bytes after;
+    bool sameFile;
+  } cases[] = {
+      {"Seradit", bytesOf(kUnranked), [](Tseznam& s) { s.Seradit(); },
+       bytesOf({kUnranked[1], kUnranked[2], kUnranked[0]}), false},
+      {"Odebrat first", bytesOf(kUnranked), [](Tseznam& s) { s.Odebrat(1); },
+       bytesOf({kUnranked[1], kUnranked[2]}), false},
+      {"Odebrat middle", bytesOf(kUnranked), [](Tseznam& s) { s.Odebrat(2); },
+       bytesOf({kUnranked[0], kUnranked[2]}), false},
+      {"Odebrat last", bytesOf(kUnranked), [](Tseznam& s) { s.Odebrat(3); },
+       bytesOf({kUnranked[0], kUnranked[1]}), true},
+      {"Odebrat last before stray bytes", bytesOf(kUnranked) + stray,
+       [](Tseznam& s) { s.Odebrat(3); }, bytesOf({kUnranked[0], kUnranked[1]}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    const std::string other = dir / "b.dat";
+    test::writeFile(name, c.before);
+    ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    Tseznam s;
+    s.Otevrit(name);
+    c.command(s);
+    struct stat named, linked;
+    ASSERT_EQ(::stat(name.c_str(), &named), 0);
+    ASSERT_EQ(::stat(other.c_str(), &linked), 0);
+    EXPECT_EQ(test::readFile(name), c.after);
+    EXPECT_EQ(linked.st_ino, before.st_ino);
+    if (c.sameFile) {
+      EXPECT_EQ(named.st_ino, before.st_ino) << "a new file, not one cut";
+      EXPECT_EQ(test::readFile(other), c.after);
+    } else {
+      EXPECT_NE(named.st_ino, before.st_ino) << "written in place";
+      EXPECT_EQ(named.st_nlink, 1u);
+      EXPECT_EQ(test::readFile(other), c.before);
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"b.dat", "z.dat"}));
+  }
 }
 
 TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {

@@ -1,9 +1,14 @@
 #include "racelist/race_list.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "racelist/errors.h"
 #include "tests/support/file_error.h"
@@ -272,6 +277,49 @@ TEST_F(RaceList, SeraditRanksByPointsKeepingTiesInOrder) {
     EXPECT_EQ(s.Seradit(), (Vysledek{Zprava::zadna, true}));
     EXPECT_EQ(file(), k.after) << ::testing::PrintToString(pointsIn(k.before));
     EXPECT_TRUE(s.zmeneno());
+  }
+}
+
+TEST_F(RaceList, SeraditLeavesAListAlreadyInOrderUntouched) {
+  // Nothing to write, so nothing is written: another program, a backup or
+  // a second name of the file sees no change, and no new file appears.
+  const Tzaznam a = untidy("A", "", 5), b = untidy("B", "", 10), c = untidy("C", "", 10),
+                d = untidy("D", "", 3);
+  std::vector<Tzaznam> many;
+  for (int i = 0; i < 9; ++i) {
+    many.push_back(untidy("J" + std::to_string(i), "", 100 - i / 2));
+  }
+  const struct Case {
+    const char* name;
+    Bytes bytes;
+    Pamet pamet;
+  } cases[] = {
+      {"one run", bytesOf({b, c, a, d}), {}},
+      {"one run and stray bytes", bytesOf({b, c, a, d}) + Bytes{7, 7}, {}},
+      {"several runs", bytesOf(many),
+       Pamet{.zaznamuVDavce = 1, .zaznamuVBehu = 2, .behuNaSliti = 2}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string name = openWith(k.bytes);
+    // An old modification time, which any write would move to now.
+    const timespec old[2] = {{1'600'000'000, 123'456'789}, {1'600'000'000, 123'456'789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), old, 0), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    Tseznam ranking(posixFileSystem(), k.pamet);
+    ranking.Otevrit(name);
+    EXPECT_EQ(ranking.Seradit(), (Vysledek{Zprava::zadna, true}));
+    struct stat after;
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_dev, before.st_dev);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    EXPECT_EQ(file(), k.bytes);
+    EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
   }
 }
 
