@@ -402,6 +402,13 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   if (::perm_copy_fd(path_.c_str(), fd_, "", fd, nullptr) != 0) {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
+  // The ACL carries only the read, write and execute bits; the set-id and
+  // sticky bits follow by themselves, the others as the ACL left them.
+  constexpr mode_t kZvlastni = S_ISUID | S_ISGID | S_ISVTX;
+  if ((st.st_mode & kZvlastni) != 0 &&
+      ::fchmod(fd, (st.st_mode & kZvlastni) | (statOf(name_, fd).st_mode & 0777)) != 0) {
+    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  }
   return r;
 }
 

@@ -284,6 +284,30 @@ TEST(OsFailure, ReplacingKeepsAnotherOwnerAndGroup) {
   }
 }
 
+TEST(OsFailure, ReplacingKeepsTheSetIdAndStickyBits) {
+  // Set after the owner, whose change clears the set-id bits.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const mode_t mode : {02750, 04750, 02640, 01640, 0640}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(mode);
+      test::writeFile(name, bytesOf(kUnranked));
+      ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+      struct stat before;
+      ASSERT_EQ(::stat(name.c_str(), &before), 0);
+      Tseznam s;
+      s.Otevrit(name);
+      command(s);
+      struct stat after;
+      ASSERT_EQ(::stat(name.c_str(), &after), 0);
+      ASSERT_NE(after.st_ino, before.st_ino) << "not replaced";
+      EXPECT_EQ(after.st_mode & 07777, mode);
+    }
+  }
+}
+
 TEST(OsFailure, AHardLinkKeepsTheOldListUnlessTheLastCompetitorIsCut) {
   // Ranking and deletion put a new file in the name's place: another name of
   // the old file still shows the old list. Deleting the last competitor cuts
