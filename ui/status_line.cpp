@@ -15,7 +15,11 @@ StavovyRadek::StavovyRadek(QStatusBar* radek)
 // itself, and must not tell it the text before.
 void StavovyRadek::oznam(const QString& text, const QString& zobrazeny) {
   pojmenuj(text.isEmpty() ? nazev_ : text);
-  radek_->setToolTip(text);
+  // A tooltip reads markup in its text: it goes in escaped, so that names
+  // show as typed, their spaces kept.
+  radek_->setToolTip(text.isEmpty() ? QString()
+                                    : QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                          text.toHtmlEscaped() + QStringLiteral("</p>"));
   radek_->showMessage(zobrazeny.isEmpty() ? text : zobrazeny);
 }
 

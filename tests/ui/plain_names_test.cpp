@@ -1,5 +1,7 @@
 // Competitors' names and file names are plain text wherever they are shown:
 // a name like "<img src=a.png>" shows as typed, never as a picture.
+#include <QStatusBar>
+#include <QToolTip>
 #include <functional>
 
 #include "tests/ui/window_fixture.h"
@@ -25,6 +27,27 @@ TEST_F(PlainNames, ATooltipShowsMarkupAsTyped) {
               list()->viewport()->width());
     EXPECT_EQ(shownTooltip(row), typed[row]);
   }
+}
+
+// The status line's tooltip holds its whole text, names as typed; the
+// screen reader's name is plain text already.
+TEST_F(PlainNames, TheStatusLinesTooltipShowsMarkupAsTyped) {
+  newFileWith({{"<b>Jan  Petr</b>", "&lt;Novák&gt;"}});
+  const QString said = "Zapsán závodník <b>Jan  Petr</b> &lt;Novák&gt;.";
+  auto* bar = uvod.findChild<QStatusBar*>(QStringLiteral("statusbar"));
+  ASSERT_EQ(bar->currentMessage(), said);
+  EXPECT_EQ(bar->accessibleName(), said);
+  QHelpEvent help(QEvent::ToolTip, bar->rect().center(), bar->mapToGlobal(bar->rect().center()));
+  QApplication::sendEvent(bar, &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  QString shown;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QStringLiteral("qtooltip_label") && w->isVisible()) {
+      shown = test::shownText(qobject_cast<QLabel*>(w));
+    }
+  }
+  EXPECT_EQ(shown, said);
+  QToolTip::hideText();
 }
 
 // Every box that can show a name or a file name shows it as typed.

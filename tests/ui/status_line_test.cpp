@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextDocumentFragment>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -218,7 +219,8 @@ TEST_F(StatusLine, ALongFileNameGivesWayToTheRestOfTheNote) {
       << status().toStdString();
   EXPECT_LE(bar->fontMetrics().horizontalAdvance(status()), bar->contentsRect().width());
   EXPECT_EQ(bar->accessibleName(), whole);
-  EXPECT_EQ(bar->toolTip(), whole);
+  // the tooltip, as the text it shows
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(bar->toolTip()).toPlainText(), whole);
 }
 
 TEST_F(StatusLine, TheTrashNoteStaysUntilTheNextCommand) {
