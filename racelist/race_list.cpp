@@ -238,6 +238,19 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
 
 bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
   const std::string predchozi = std::exchange(soubor_, kNovySoubor);
+  // A "Nový" that fails or is declined leaves the working file as it was:
+  // the window's title, list and history still speak of that file, and the
+  // next competitor entered must not land in novy.dat.
+  struct Vraceni {
+    std::string& soubor;
+    const std::string& predchozi;
+    bool hotovo = false;
+    ~Vraceni() {
+      if (!hotovo) {
+        soubor = predchozi;
+      }
+    }
+  } vraceni{soubor_, predchozi};
   std::unique_ptr<RecordFile> f;
   if (uvolnit) {
     // The file is locked before it is offered, so that nothing is moved
@@ -247,7 +260,6 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
       const Uvolneni u = n == 0 ? Uvolneni::prepsat : uvolnit(soubor_, n);
       if (u == Uvolneni::zachovat) {
         stary->close();
-        soubor_ = predchozi;
         return false;
       }
       if (u == Uvolneni::prepsat) {
@@ -265,6 +277,7 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
       }
       zmeneno_ = false;
       novaHistorie();
+      vraceni.hotovo = true;
       return true;
     }
   }
@@ -273,6 +286,7 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
   f->close();
   zmeneno_ = false;
   novaHistorie();
+  vraceni.hotovo = true;
   return true;
 }
 

@@ -213,7 +213,8 @@ TEST_P(FaultInjection, Zalozit) {
         },
         [&] { s.Zalozit(); },
         [&](const std::string& op) {
-          EXPECT_EQ(s.soubor(), "novy.dat");
+          // The window goes on with the race it shows, changes and all.
+          EXPECT_EQ(s.soubor(), path("z.dat"));
           EXPECT_TRUE(s.zmeneno());
           if (op != "create") {
             EXPECT_EQ(readFile(path("novy.dat")), Bytes{});

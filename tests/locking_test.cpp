@@ -136,8 +136,10 @@ TEST(Locking, NovyLeavesANovyDatInUseByAnotherProgramAsItWas) {
       };
     }
     Tseznam s(*fs);
+    s.Otevrit("zavod.dat");
     expectBusy(name, [&] { s.Zalozit(uvolnit); });
     EXPECT_FALSE(asked) << "offered while another program works in it";
+    EXPECT_EQ(s.soubor(), "zavod.dat") << "a failed Nový changed the working file";
     ASSERT_TRUE(test::exists(dir / name));
     EXPECT_EQ(readFile(dir / name), kTwo);
   }

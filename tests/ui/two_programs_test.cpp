@@ -236,6 +236,32 @@ TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
   EXPECT_FALSE(uvod.findChild<QProgressDialog*>("cekani")->isVisible());
 }
 
+// A "Nový" given up while another program holds novy.dat changes nothing:
+// the window stays on its race, and the next competitor lands there.
+TEST_F(TwoPrograms, ANovyGivenUpWhileNovyDatIsBusyLeavesTheWindowOnItsRace) {
+  fiveCompetitors();
+  const Bytes novy = bytesOf({zaznam("N1", "N1", 1)});
+  test::writeFile(path("novy.dat"), novy);
+  const QString title = caption();
+  {
+    LockHolder other(path("novy.dat"), Pristup::cteni);
+    test::Modals modals;
+    modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); });
+    modals.box(Qt::Key_Return);
+    menu("novy");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text,
+              "Čekání na jiný program bylo zrušeno, nic se nezměnilo: novy.dat");
+  }
+  EXPECT_EQ(caption(), title);
+  type("Edit1", "Ota");
+  type("Edit2", "Kos");
+  click("zapsat");
+  EXPECT_EQ(rows().size(), 6);
+  EXPECT_EQ(readFile(path("z.dat")).size(), 6 * kDelkaZaznamu);
+  EXPECT_EQ(readFile(path("novy.dat")), novy);
+}
+
 // A window of its own over a file system whose locks answer as `zamkni`
 // says, with z.dat of five competitors open in it.
 class OtherLocks : public ::testing::Test {
