@@ -182,6 +182,36 @@ TEST(OsFailure, ALinkPointedElsewhereDuringACommandGetsNothing) {
   }
 }
 
+TEST(OsFailure, AFileSwappedInDuringACommandIsNotReplaced) {
+  // While a ranking or deletion works, another program puts a file of its
+  // own at the race file's name (as a ranking of its own would). The result
+  // belongs to the file that was locked and read and must not replace the
+  // other one.
+  test::TempDir dir;
+  const std::string name = dir / "zavod.dat";
+  const Bytes theirs = bytesOf({zaznam("Bára", "Horká", 10)});
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const auto& command : commands) {
+    test::writeFile(name, bytesOf(kUnranked));
+    test::FaultyFileSystem fs;
+    fs.beforeEach([&](const std::string& operation) {
+      if (operation == "rename") {
+        test::writeFile(dir / "jejich.dat", theirs);
+        std::filesystem::rename(dir / "jejich.dat", name);
+      }
+    });
+    Tseznam s(fs);
+    s.Otevrit(name);
+    const ChybaSouboru e = fileErrorOf([&] { command(s); });
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
+    EXPECT_EQ(e.what(),
+              "Soubor nelze nahradit novým (Soubor je používán), zůstal beze změny: " + name);
+    EXPECT_EQ(test::readFile(name), theirs);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"zavod.dat"});
+  }
+}
+
 TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
   // The link lies in a folder that takes no new file; the race file lies in
   // one that does. Ranking in several runs needs scratch files: beside the
