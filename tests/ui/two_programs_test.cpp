@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <chrono>
@@ -215,13 +216,24 @@ TEST_F(TwoPrograms, SaveAsWithAMissingOrBusyWorkingFileLeavesTheChosenFileAndThe
   EXPECT_EQ(uvod.seznam().soubor(), path("z.dat"));
 }
 
+// The wait shows a busy cursor at once, and its window with "Zrušit" only
+// after half a second, so that a short wait does not flash a window.
 TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
   fiveCompetitors();
   bool shown = false;
+  bool busyBeforeTheWindow = false;
+  qint64 windowAfter = -1;
+  QElapsedTimer clock;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* d = uvod.findChild<QProgressDialog*>("cekani")) {
-      shown = shown || d->isVisible();
+    const auto* d = uvod.findChild<QProgressDialog*>("cekani");
+    if (d != nullptr && d->isVisible()) {
+      if (!shown) {
+        windowAfter = clock.elapsed();
+      }
+      shown = true;
+    } else if (const QCursor* c = QGuiApplication::overrideCursor()) {
+      busyBeforeTheWindow = busyBeforeTheWindow || c->shape() == Qt::WaitCursor;
     }
   });
   watch.start(10);
@@ -229,11 +241,16 @@ TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
     LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
     type("Edit1", "Ota");
     type("Edit2", "Kos");
+    clock.start();
     click("zapsat");
   }
   EXPECT_TRUE(shown) << "the wait was not shown";
+  EXPECT_TRUE(busyBeforeTheWindow) << "no busy cursor before the wait's window";
+  // Later is no fault on a loaded machine; sooner is.
+  EXPECT_GE(windowAfter, 500);
   EXPECT_EQ(rows().size(), 6);
   EXPECT_FALSE(uvod.findChild<QProgressDialog*>("cekani")->isVisible());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stayed";
 }
 
 // A "Nový" given up while another program holds novy.dat changes nothing:
