@@ -365,6 +365,23 @@ TEST_F(NoLocks, CommandsWorkAndTheWindowSaysOnceThatProgramsAreNotKeptApart) {
   EXPECT_EQ(modals.boxes().size(), 1u);
   EXPECT_TRUE(modals.boxes().at(0).text.contains("nelze soubory zamykat"));
   EXPECT_EQ(readFile(dir / "z.dat").size(), 5u * kDelkaZaznamu);
+
+  // Once per file: another file is said once more, the first one not again
+  // (an unexpected box fails the test).
+  test::writeFile(dir / "y.dat", bytesOf({zaznam("J9", "P9", 9)}));
+  test::Modals again;
+  again.box(Qt::Key_Return);
+  okno.otevriSoubor(QString::fromStdString(dir / "y.dat"));
+  find<QLineEdit>("Edit1")->setText(QStringLiteral("Ivo"));
+  click("zapsat");
+  ASSERT_TRUE(again.done());
+  EXPECT_TRUE(again.boxes().at(0).text.contains("y.dat"));
+  okno.otevriSoubor(QString::fromStdString(dir / "z.dat"));
+  click("zapsat");
+  QTest::qWait(100);
+  EXPECT_EQ(again.boxes().size(), 1u);
+  EXPECT_EQ(readFile(dir / "y.dat").size(), 2u * kDelkaZaznamu);
+  EXPECT_EQ(readFile(dir / "z.dat").size(), 6u * kDelkaZaznamu);
 }
 
 }  // namespace
