@@ -89,6 +89,49 @@ TEST(Locking, AnotherProgramsLockMakesACommandWaitThenFailChangingNothing) {
   EXPECT_EQ(lines, 2);
 }
 
+// Taking a step back and bringing it back are commands like the others:
+// they wait for another program's lock, then fail and leave the file as it
+// was, and the step can be taken once the lock is free.
+TEST(Locking, UndoAndRedoWaitForAnotherProgramsLockThenFailChangingNothing) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> step;  // cut in place, rewritten in place, replaced
+  } cases[] = {
+      {"zapsat", [](Tseznam& s) { s.Pridat("Petr", "Žák"); }},
+      {"uložit", [](Tseznam& s) { s.Bodovat(1, "5"); }},
+      {"Vymazat", [](Tseznam& s) { s.Odebrat(1); }},
+      {"Vyhodnocení", [](Tseznam& s) { s.Seradit(); }},
+  };
+  const auto fs = posixFileSystem(200ms);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    test::writeFile(name, kTwo);
+    Tseznam s(*fs);
+    s.Otevrit(name);
+    c.step(s);
+    const auto zmena = s.VezmiZmenu();
+    ASSERT_TRUE(zmena.has_value());
+    const Bytes after = readFile(name);
+    ASSERT_NE(after, kTwo);
+    {
+      test::LockHolder other(name, Pristup::cteni);
+      expectBusy(name, [&] { s.Vratit(*zmena); });
+      EXPECT_EQ(readFile(name), after);
+    }
+    s.Vratit(*zmena);
+    ASSERT_EQ(readFile(name), kTwo);
+    {
+      test::LockHolder other(name, Pristup::cteni);
+      expectBusy(name, [&] { s.Zopakovat(*zmena); });
+      EXPECT_EQ(readFile(name), kTwo);
+    }
+    s.Zopakovat(*zmena);
+    EXPECT_EQ(readFile(name), after);
+  }
+}
+
 TEST(Locking, SavingAsWhileTheSourceIsBusyLeavesTheChosenFileWhole) {
   // Two programs each saving over the other's file wait for each other:
   // one gives up, and no file has been emptied meanwhile.

@@ -67,6 +67,13 @@ changelog_version=$(zcat "$root/usr/share/doc/zorvely/changelog.gz" 2>/dev/null 
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's version is '$changelog_version', not $version"
 
+echo "--- the manual page"
+# In Czech like the program: `man zorvely` shows its sections under Czech headings.
+man_page=$(zcat "$root/usr/share/man/man1/zorvely.1.gz" 2>/dev/null || true)
+for heading in '.SH JMÉNO' '.SH POUŽITÍ' '.SH POPIS'; do
+  grep -qxF "$heading" <<<"$man_page" || fail "the manual page has no Czech heading $heading"
+done
+
 echo "--- desktop-file-validate"
 desktop=$root/usr/share/applications/zorvely.desktop
 if [ -f "$desktop" ]; then
@@ -78,6 +85,8 @@ if [ -f "$desktop" ]; then
   done
   grep -qx 'Exec=zorvely' "$desktop" || fail "the desktop entry does not start zorvely"
   grep -qx 'Icon=zorvely' "$desktop" || fail "the desktop entry's icon is not zorvely"
+  # The menus file it by its main category: the organiser looks for it under Office.
+  grep -q '^Categories=\(.*;\)\?Office;' "$desktop" || fail "the desktop entry is not under Office"
 else
   fail "no desktop entry"
 fi

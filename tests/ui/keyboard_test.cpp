@@ -25,6 +25,11 @@ class Keyboard : public test::Windows {
     w->setFocus();
     QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
   }
+  // The name of the widget with the focus, readable in a failure.
+  static QString focused() {
+    QWidget* w = QApplication::focusWidget();
+    return w == nullptr ? QStringLiteral("(none)") : w->objectName();
+  }
   // A visible completion list or any other popup left on the screen.
   static QWidget* strayPopup() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -117,34 +122,44 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOfThePreview) {
 }
 
 // A name, Tab, a surname and Enter for each competitor; no field is cleared.
+// After Enter the focus stays in the field, so the next competitor takes
+// only keys: Shift+Tab back to the name, whose text it selects, and so on.
 TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
   menu("novy");
   QLineEdit* edit1 = find<QLineEdit>("Edit1");
-  edit1->setFocus();
-  for (const char* keys : {"Jan\tNovak\n", "Eva\tMala\n"}) {
-    edit1->clear();
-    find<QLineEdit>("Edit2")->clear();
-    edit1->setFocus();
+  edit1->setFocus();  // once: the keys alone move it from here on
+  // Tab, '^' Shift+Tab, '\n' Enter, anything else typed, each into the
+  // widget that has the focus then.
+  const auto press = [](const char* keys) {
     for (const char* k = keys; *k != '\0'; ++k) {
       QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr) << keys;
       if (*k == '\t')
         QTest::keyClick(focused, Qt::Key_Tab);
+      else if (*k == '^')
+        QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
       else if (*k == '\n')
         QTest::keyClick(focused, Qt::Key_Return);
       else
         QTest::keyClick(focused, *k);
     }
-  }
+  };
+  press("Jan\tNovak\n");
+  EXPECT_EQ(focused(), "Edit2");
+  press("^Eva\tMala\n");
+  EXPECT_EQ(focused(), "Edit2");
   EXPECT_EQ(rows(), (QStringList{"1. Jan Novak 0", "2. Eva Mala 0"}));
   EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "Mala");
   // Enter in the first name's field too, and the keypad's Enter
   enter(edit1, Qt::Key_Enter);
   EXPECT_EQ(rows().size(), 3);
+  EXPECT_EQ(focused(), "Edit1");
 
   select(1);
   type("Edit5", "12");
   enter(find<QLineEdit>("Edit5"));
   EXPECT_EQ(rows().at(1), "2. Eva Mala 12");
+  EXPECT_EQ(focused(), "Edit5");
   EXPECT_EQ(find<QLineEdit>("Edit5")->text(), "12");
 
   for (const char* edit : {"Edit3", "Edit4"}) {
@@ -153,6 +168,7 @@ TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
     type("Edit4", edit);
     enter(find<QLineEdit>(edit));
     EXPECT_EQ(rows().at(0), QString("1. Jana %1 0").arg(edit));
+    EXPECT_EQ(focused(), edit);
   }
   EXPECT_EQ(
       readFile(path("novy.dat")),

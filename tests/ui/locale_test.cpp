@@ -8,7 +8,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPrintDialog>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <cerrno>
 #include <cstring>
@@ -98,13 +101,29 @@ TEST_F(CzechLocale, FileDialogShowsCzechSizesDatesAndTypes) {
   }
 }
 
+// Keeps the text of the last cell a delegate had it draw.
+class DrawnText final : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_ItemViewItem) {
+      text = static_cast<const QStyleOptionViewItem*>(option)->text;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  mutable QString text;
+};
+
 // Qt writes every size below 1 KB with one unit word ("144 bajty"); the
 // dialog's list shows the word that goes with the number.
 TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
   test::writeFile(path("tri.dat"), bytesOf({zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 2),
                                             zaznam("Petr", "Kos", 3)}));
+  test::writeFile(path("bajt.dat"), test::Bytes(1, 'x'));
+  test::writeFile(path("bajty.dat"), test::Bytes(3, 'x'));
   std::filesystem::create_directory(path("slozka"));
   QString shown, folder;
+  QMap<QString, QString> drawn;
   test::Modals modals;
   modals.dialog<QFileDialog>([&](QFileDialog* dialog) {
     dialog->setDirectory(QDir::currentPath());
@@ -117,6 +136,27 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
     ASSERT_NE(sizes, nullptr);
     shown = sizes->text(file);
     folder = sizes->text(model->index(qpath("slozka"), 1));
+    // What the cells really show: painted by the view's delegate, with the
+    // text its style is given to draw.
+    const char* names[] = {"bajt.dat", "bajty.dat", "tri.dat"};
+    for (const char* name : names) {
+      QTRY_VERIFY(!model->index(qpath(name), 1).data().toString().isEmpty());
+    }
+    DrawnText style;
+    view->setStyle(&style);
+    QImage image(view->viewport()->size(), QImage::Format_ARGB32);
+    QPainter painter(&image);
+    for (const char* name : names) {
+      const QModelIndex cell = model->index(qpath(name), 1);
+      QStyleOptionViewItem option;
+      option.initFrom(view->viewport());
+      option.widget = view;
+      option.rect = view->visualRect(cell);
+      view->itemDelegateForIndex(cell)->paint(&painter, option, cell);
+      drawn[QString::fromUtf8(name)] = style.text;
+    }
+    painter.end();
+    view->setStyle(nullptr);
     dialog->reject();
   });
   modals.box(Qt::Key_Return);  // a cancelled open with no working file lists nothing
@@ -124,6 +164,9 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(shown, "144 bajtů");
   EXPECT_EQ(folder, "");  // a folder shows no size
+  EXPECT_EQ(drawn,
+            (QMap<QString, QString>{
+                {"bajt.dat", "1 bajt"}, {"bajty.dat", "3 bajty"}, {"tri.dat", "144 bajtů"}}));
 
   struct Case {
     qint64 n;

@@ -1,6 +1,7 @@
 // Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
 #include <QMenu>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "racelist/record.h"
@@ -85,15 +86,68 @@ TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
   EXPECT_EQ(rows(), (QStringList{"1. Petr Kos 9", "2. Jana Nováková 7", "3. Eva Malá 0"}));
 }
 
-TEST_F(Undo, TheHistoryStartsAgainAfterOtevrit) {
-  newFileWith({{"Jan", "Novák"}});
-  ASSERT_TRUE(find<QAction>("zpet")->isEnabled());
-  test::Modals modals;
-  modals.box(Qt::Key_N).file("novy.dat");  // "Uložit změny?" Ne
-  menu("otevri");
-  ASSERT_TRUE(modals.done());
-  EXPECT_FALSE(find<QAction>("zpet")->isEnabled());
-  EXPECT_EQ(undoText(), "Zpět");
+// The steps taken were the former file's: after a new, opened or saved file
+// there is nothing to take back or bring back.
+TEST_F(Undo, TheHistoryStartsAgainAfterNovyOtevritAndUlozitJako) {
+  struct Case {
+    const char* command;
+    std::function<void(test::Modals&)> act;
+  };
+  const Case cases[] = {
+      {"Otevřít",
+       [&](test::Modals& modals) {
+         modals.box(Qt::Key_N).file("novy.dat");  // "Uložit změny?" Ne
+         menu("otevri");
+       }},
+      {"Nový",
+       [&](test::Modals& modals) {
+         modals.box(Qt::Key_N);  // "Uložit změny?" Ne; novy.dat goes to the trash
+         menu("novy");
+       }},
+      {"Uložit jako... to a new name",
+       [&](test::Modals& modals) {
+         modals.file("kopie.dat");
+         menu("uloz");
+       }},
+      {"Nový saving the changes",
+       [&](test::Modals& modals) {
+         modals.box(Qt::Key_Return).file("zavod.dat");  // "Uložit změny?" Ano
+         menu("novy");
+       }},
+      // Saved under a new name, then "Nový" abandoned: the window works on
+      // the saved file, whose history has not begun.
+      {"Nový saving the changes, then abandoned",
+       [&](test::Modals& modals) {
+         const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+         test::writeFile(path("not-a-folder"), {});  // no trash: novy.dat is asked about
+         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path("not-a-folder")));
+         // "Uložit změny?" Ano, then "Opravdu ho vyprázdnit?" Ne
+         modals.box(Qt::Key_Return).file("zavod2.dat").box(Qt::Key_Escape);
+         menu("novy");
+         qputenv("XDG_DATA_HOME", dataHome);
+         EXPECT_EQ(uvod.seznam().soubor(), path("zavod2.dat"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    test::writeFile(path("novy.dat"), {});
+    uvod.otevriSoubor(QStringLiteral("novy.dat"));
+    for (const char* jmeno : {"Jan", "Eva"}) {
+      type("Edit1", QString::fromUtf8(jmeno));
+      type("Edit2", QStringLiteral("Novák"));
+      click("zapsat");
+    }
+    menu("zpet");  // both Zpět and Znovu have a step
+    ASSERT_TRUE(find<QAction>("zpet")->isEnabled());
+    ASSERT_TRUE(find<QAction>("znovu")->isEnabled());
+    test::Modals modals;
+    c.act(modals);
+    ASSERT_TRUE(modals.done());
+    EXPECT_FALSE(find<QAction>("zpet")->isEnabled());
+    EXPECT_FALSE(find<QAction>("znovu")->isEnabled());
+    EXPECT_EQ(undoText(), "Zpět");
+    EXPECT_EQ(find<QAction>("znovu")->text(), "Znovu");
+  }
 }
 
 TEST_F(Undo, AStepAnotherProgramOverwroteIsRefusedAndKept) {
