@@ -372,9 +372,13 @@ void Tuvod::poPrikazu() {
   if (std::exchange(kurzor_, false)) {
     QGuiApplication::restoreOverrideCursor();
   }
-  // A file moved to the trash for a command that then failed goes back.
+  // A file moved to the trash for a command that then failed goes back;
+  // where a new file already stands at its name, it stays in the trash,
+  // and the organiser is told so.
   if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
-    if (!QFileInfo::exists(kos->second)) {
+    if (QFileInfo::exists(kos->second)) {
+      vKosiZustaly_.append(QFileInfo(kos->second).fileName());
+    } else {
       zKose(kos->first, kos->second);
     }
   }
