@@ -20,12 +20,16 @@ void StavovyRadek::oznam(const QString& text, const QString& zobrazeny) {
   radek_->setToolTip(text.isEmpty() ? QString()
                                     : QStringLiteral("<p style='white-space:pre-wrap'>") +
                                           text.toHtmlEscaped() + QStringLiteral("</p>"));
+  // Without a description of its own, a screen reader would be given the
+  // tooltip's markup.
+  radek_->setAccessibleDescription(text);
   radek_->showMessage(zobrazeny.isEmpty() ? text : zobrazeny);
 }
 
 void StavovyRadek::vymaz() {
   pojmenuj(nazev_);
   radek_->setToolTip({});
+  radek_->setAccessibleDescription({});
   radek_->clearMessage();
 }
 

@@ -1,5 +1,6 @@
 // Competitors' names and file names are plain text wherever they are shown:
 // a name like "<img src=a.png>" shows as typed, never as a picture.
+#include <QAccessible>
 #include <QStatusBar>
 #include <QToolTip>
 #include <functional>
@@ -37,6 +38,7 @@ TEST_F(PlainNames, TheStatusLinesTooltipShowsMarkupAsTyped) {
   auto* bar = uvod.findChild<QStatusBar*>(QStringLiteral("statusbar"));
   ASSERT_EQ(bar->currentMessage(), said);
   EXPECT_EQ(bar->accessibleName(), said);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Description), said);
   QHelpEvent help(QEvent::ToolTip, bar->rect().center(), bar->mapToGlobal(bar->rect().center()));
   QApplication::sendEvent(bar, &help);
   ASSERT_TRUE(QToolTip::isVisible());
