@@ -403,11 +403,19 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
     throw ChybaSouboru(name_, errno, Krok::novySoubor);
   }
   // The ACL carries only the read, write and execute bits; the set-id and
-  // sticky bits follow by themselves, the others as the ACL left them.
-  constexpr mode_t kZvlastni = S_ISUID | S_ISGID | S_ISVTX;
-  if ((st.st_mode & kZvlastni) != 0 &&
-      ::fchmod(fd, (st.st_mode & kZvlastni) | (statOf(name_, fd).st_mode & 0777)) != 0) {
-    throw ChybaSouboru(name_, errno, Krok::novySoubor);
+  // sticky bits follow by themselves, the others as the ACL left them. A
+  // set-id bit goes only with the owner or group it was set for; where a
+  // file system refuses one, the new file does without, as with the group.
+  const struct stat nove = statOf(name_, fd);
+  mode_t zvlastni = st.st_mode & (S_ISUID | S_ISGID | S_ISVTX);
+  if (nove.st_uid != st.st_uid) {
+    zvlastni &= ~S_ISUID;
+  }
+  if (nove.st_gid != st.st_gid) {
+    zvlastni &= ~S_ISGID;
+  }
+  if (zvlastni != 0) {
+    [[maybe_unused]] const int ignored = ::fchmod(fd, zvlastni | (nove.st_mode & 0777));
   }
   return r;
 }

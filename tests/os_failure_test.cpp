@@ -424,6 +424,38 @@ TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {
   }
 }
 
+TEST(OsFailure, ReplacingKeepsTheSetGroupIdBesideAnAcl) {
+  // The set-group-id bit is set after the ACL, whose mask it must not
+  // change.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  test::writeFile(name, bytesOf(kUnranked));
+  acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+  ASSERT_NE(acl, nullptr);
+  const int set = ::acl_set_file(name.c_str(), ACL_TYPE_ACCESS, acl);
+  ::acl_free(acl);
+  if (set != 0) {
+    GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::chmod(name.c_str(), 02660), 0);
+  const auto aclText = [&] {
+    acl_t now = ::acl_get_file(name.c_str(), ACL_TYPE_ACCESS);
+    char* text = ::acl_to_any_text(now, nullptr, ',', TEXT_NUMERIC_IDS);
+    std::string out = text;
+    ::acl_free(text);
+    ::acl_free(now);
+    return out;
+  };
+  const std::string before = aclText();
+  Tseznam s;
+  s.Otevrit(name);
+  s.Seradit();
+  struct stat st;
+  ASSERT_EQ(::stat(name.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02660u);
+  EXPECT_EQ(aclText(), before);
+}
+
 TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
   if (::geteuid() != 0) {
     GTEST_SKIP() << "mounting a small tmpfs needs root";
