@@ -237,20 +237,20 @@ Zprava Tseznam::Radky(const std::function<void(std::uint64_t)>& poSecteni,
 }
 
 bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
-  const std::string predchozi = std::exchange(soubor_, kNovySoubor);
   // A "Nový" that fails or is declined leaves the working file as it was:
   // the window's title, list and history still speak of that file, and the
-  // next competitor entered must not land in novy.dat.
+  // next competitor entered must not land in novy.dat. Moved back, so that
+  // going back cannot fail.
   struct Vraceni {
     std::string& soubor;
-    const std::string& predchozi;
+    std::string predchozi;
     bool hotovo = false;
     ~Vraceni() {
       if (!hotovo) {
-        soubor = predchozi;
+        soubor = std::move(predchozi);
       }
     }
-  } vraceni{soubor_, predchozi};
+  } vraceni{soubor_, std::exchange(soubor_, kNovySoubor)};
   std::unique_ptr<RecordFile> f;
   if (uvolnit) {
     // The file is locked before it is offered, so that nothing is moved
