@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -126,8 +127,10 @@ class SyncOrder : public ::testing::Test {
     volani.clear();
     flushu = 0;
     zaznamenavat = true;
+    struct Konec {
+      ~Konec() { zaznamenavat = false; }
+    } konec;
     command(s);
-    zaznamenavat = false;
   }
 
   // The index of the last call of one of `kinds` on `path`, if any.
@@ -143,7 +146,10 @@ class SyncOrder : public ::testing::Test {
   }
 
   test::TempDir dir;
-  const std::string zavod = dir / "z.dat";
+  // As the kernel names it: without a symbolic link or a doubled slash that
+  // TMPDIR may bring.
+  const std::string slozka = std::filesystem::canonical(dir.path()).string();
+  const std::string zavod = slozka + "/z.dat";
   Tseznam s;
 };
 
@@ -182,7 +188,8 @@ TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
   } commands[] = {
       {"Seradit", [](Tseznam& t) { t.Seradit(); }, zavod},
       {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, zavod},
-      {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(dir / "kopie.dat"); }, dir / "kopie.dat"},
+      {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(slozka + "/kopie.dat"); },
+       slozka + "/kopie.dat"},
   };
   for (const auto& c : commands) {
     SCOPED_TRACE(c.name);
@@ -194,7 +201,7 @@ TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
     const auto rename =
         last({Co::prejmenovani}, [&](const std::string& p) { return p == c.target; });
     const auto folder =
-        last({Co::flushDat, Co::flushCely}, [&](const std::string& p) { return p == dir.path(); });
+        last({Co::flushDat, Co::flushCely}, [&](const std::string& p) { return p == slozka; });
     ASSERT_TRUE(write && flush && rename && folder)
         << "write " << write.has_value() << ", flush " << flush.has_value() << ", rename "
         << rename.has_value() << ", folder " << folder.has_value();
