@@ -288,43 +288,30 @@ TEST(OsFailure, ReplacingKeepsThePermissionBits) {
   EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
-TEST(OsFailure, ReplacingKeepsAnotherOwnerAndGroup) {
+TEST(OsFailure, ReplacingKeepsOwnerGroupAndSpecialBits) {
   // Root ranking a user's race file: a new file would be root's, and the
-  // user would lose their own list.
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "needs root to give the file to another user";
-  }
+  // user would lose their own list. The set-id and sticky bits are set after
+  // the owner, whose change clears them.
+  const struct {
+    bool anotherUser;
+    mode_t mode;
+  } cases[] = {{true, 0640},   {true, 02750},  {false, 02750},
+               {false, 04750}, {false, 02640}, {false, 01640}};
   test::TempDir dir;
   const std::string name = dir / "z.dat";
   const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
                                                     [](Tseznam& s) { s.Odebrat(1); }};
-  for (const auto& command : commands) {
-    test::writeFile(name, bytesOf(kUnranked));
-    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
-    struct stat before;
-    ASSERT_EQ(::stat(name.c_str(), &before), 0);
-    Tseznam s;
-    s.Otevrit(name);
-    command(s);
-    struct stat after;
-    ASSERT_EQ(::stat(name.c_str(), &after), 0);
-    ASSERT_NE(after.st_ino, before.st_ino) << "not replaced";
-    EXPECT_EQ(after.st_uid, 65534u);
-    EXPECT_EQ(after.st_gid, 65534u);
-  }
-}
-
-TEST(OsFailure, ReplacingKeepsTheSetIdAndStickyBits) {
-  // Set after the owner, whose change clears the set-id bits.
-  test::TempDir dir;
-  const std::string name = dir / "z.dat";
-  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
-                                                    [](Tseznam& s) { s.Odebrat(1); }};
-  for (const mode_t mode : {02750, 04750, 02640, 01640, 0640}) {
+  for (const auto& c : cases) {
+    if (c.anotherUser && ::geteuid() != 0) {
+      continue;  // only root can give the file to another user
+    }
     for (const auto& command : commands) {
-      SCOPED_TRACE(mode);
+      SCOPED_TRACE(std::to_string(c.mode) + (c.anotherUser ? ", another user's" : ""));
       test::writeFile(name, bytesOf(kUnranked));
-      ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+      if (c.anotherUser) {
+        ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(::chmod(name.c_str(), c.mode), 0);
       struct stat before;
       ASSERT_EQ(::stat(name.c_str(), &before), 0);
       Tseznam s;
@@ -333,7 +320,9 @@ TEST(OsFailure, ReplacingKeepsTheSetIdAndStickyBits) {
       struct stat after;
       ASSERT_EQ(::stat(name.c_str(), &after), 0);
       ASSERT_NE(after.st_ino, before.st_ino) << "not replaced";
-      EXPECT_EQ(after.st_mode & 07777, mode);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      EXPECT_EQ(after.st_gid, before.st_gid);
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
     }
   }
 }
@@ -393,81 +382,81 @@ TEST(OsFailure, AHardLinkKeepsTheOldListUnlessTheLastCompetitorIsCut) {
 TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {
   // A second user given access by an ACL keeps it after a ranking or a
   // deletion, and so does anything a desktop noted in the file's attributes.
+  // The set-group-id bit, set after the ACL, leaves its mask as it was.
   test::TempDir dir;
   const std::string name = dir / "z.dat";
-  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
-                                                    [](Tseznam& s) { s.Odebrat(1); }};
-  for (const auto& command : commands) {
-    test::writeFile(name, bytesOf(kUnranked));
-    acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
-    ASSERT_NE(acl, nullptr);
-    const int set = ::acl_set_file(name.c_str(), ACL_TYPE_ACCESS, acl);
-    ::acl_free(acl);
-    if (set != 0) {
-      GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
-    }
-    if (::setxattr(name.c_str(), "user.zorvely.test", "x", 1, 0) != 0) {
-      GTEST_SKIP() << "no extended attributes on this file system: " << std::strerror(errno);
-    }
-    Tseznam s;
-    s.Otevrit(name);
-    command(s);
-    acl_t kept = ::acl_get_file(name.c_str(), ACL_TYPE_ACCESS);
-    ASSERT_NE(kept, nullptr);
-    char* text = ::acl_to_any_text(kept, nullptr, ',', TEXT_NUMERIC_IDS);
-    EXPECT_NE(std::string(text).find("user:65534:rw-"), std::string::npos) << text;
-    ::acl_free(text);
-    ::acl_free(kept);
-    char value[8] = {};
-    EXPECT_EQ(::getxattr(name.c_str(), "user.zorvely.test", value, sizeof value), 1);
-    EXPECT_EQ(value[0], 'x');
-  }
-}
-
-TEST(OsFailure, ReplacingKeepsTheSetGroupIdBesideAnAcl) {
-  // The set-group-id bit is set after the ACL, whose mask it must not
-  // change.
-  test::TempDir dir;
-  const std::string name = dir / "z.dat";
-  test::writeFile(name, bytesOf(kUnranked));
-  acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
-  ASSERT_NE(acl, nullptr);
-  const int set = ::acl_set_file(name.c_str(), ACL_TYPE_ACCESS, acl);
-  ::acl_free(acl);
-  if (set != 0) {
-    GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
-  }
-  ASSERT_EQ(::chmod(name.c_str(), 02660), 0);
   const auto aclText = [&] {
     acl_t now = ::acl_get_file(name.c_str(), ACL_TYPE_ACCESS);
+    EXPECT_NE(now, nullptr);
     char* text = ::acl_to_any_text(now, nullptr, ',', TEXT_NUMERIC_IDS);
     std::string out = text;
     ::acl_free(text);
     ::acl_free(now);
     return out;
   };
-  const std::string before = aclText();
-  Tseznam s;
-  s.Otevrit(name);
-  s.Seradit();
-  struct stat st;
-  ASSERT_EQ(::stat(name.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 02660u);
-  EXPECT_EQ(aclText(), before);
+  const std::function<void(Tseznam&)> commands[] = {[](Tseznam& s) { s.Seradit(); },
+                                                    [](Tseznam& s) { s.Odebrat(1); }};
+  for (const mode_t mode : {0660, 02660}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(mode);
+      test::writeFile(name, bytesOf(kUnranked));
+      acl_t acl = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+      ASSERT_NE(acl, nullptr);
+      const int set = ::acl_set_file(name.c_str(), ACL_TYPE_ACCESS, acl);
+      ::acl_free(acl);
+      if (set != 0) {
+        GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+      }
+      ASSERT_EQ(::chmod(name.c_str(), mode), 0);
+      if (::setxattr(name.c_str(), "user.zorvely.test", "x", 1, 0) != 0) {
+        GTEST_SKIP() << "no extended attributes on this file system: " << std::strerror(errno);
+      }
+      const std::string before = aclText();
+      ASSERT_NE(before.find("user:65534:rw-"), std::string::npos) << before;
+      Tseznam s;
+      s.Otevrit(name);
+      command(s);
+      EXPECT_EQ(aclText(), before);
+      struct stat st;
+      ASSERT_EQ(::stat(name.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+      char value[8] = {};
+      EXPECT_EQ(::getxattr(name.c_str(), "user.zorvely.test", value, sizeof value), 1);
+      EXPECT_EQ(value[0], 'x');
+    }
+  }
 }
 
+// A small tmpfs over a folder for a test's lifetime, where one can be
+// mounted (as root).
+class Tmpfs {
+ public:
+  Tmpfs(std::string path, const char* options) : path_(std::move(path)) {
+    if (::geteuid() != 0) {
+      why_ = "mounting a tmpfs needs root";
+    } else if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) != 0) {
+      why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    }
+  }
+  ~Tmpfs() {
+    if (mounted()) {
+      ::umount2(path_.c_str(), MNT_DETACH);
+    }
+  }
+  bool mounted() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string path_;
+  std::string why_;
+};
+
 TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "mounting a small tmpfs needs root";
-  }
   test::TempDir dir;
-  if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const Tmpfs tmpfs(dir.path(), "size=256k");
+  if (!tmpfs.mounted()) {
+    GTEST_SKIP() << tmpfs.why();
   }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{dir.path()};
 
   // 150 KiB of competitors: a second copy does not fit.
   std::vector<Tzaznam> records;
@@ -493,17 +482,11 @@ TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
 // A read-only mount refuses the file's opening for writing, before any new
 // file is tried: the organiser hears why, and nothing changes.
 TEST(OsFailure, AReadOnlyMountSaysSoAndLeavesTheFileAsItWas) {
-  if (::geteuid() != 0) {
-    GTEST_SKIP() << "mounting a tmpfs needs root";
-  }
   test::TempDir dir;
-  if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const Tmpfs tmpfs(dir.path(), "size=64k");
+  if (!tmpfs.mounted()) {
+    GTEST_SKIP() << tmpfs.why();
   }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{dir.path()};
   const std::string name = dir / "z.dat";
   const Bytes before = bytesOf(kUnranked);
   test::writeFile(name, before);
