@@ -229,6 +229,26 @@ TEST_P(FaultInjection, Zalozit) {
   }
 }
 
+// A novy.dat with competitors that the organiser lets empty: wherever that
+// fails, the window goes on with the race it shows.
+TEST_P(FaultInjection, ZalozitEmptyingTheOfferedFile) {
+  atEveryFailurePoint(
+      [&] {
+        writeFile(path("z.dat"), kFour);
+        writeFile(path("novy.dat"), kFour);
+        s.Otevrit(path("z.dat"));
+        s.Pridat("X", "Y");
+      },
+      [&] { s.Zalozit([](const std::string&, std::uint64_t) { return Uvolneni::prepsat; }); },
+      [&](const std::string&) {
+        EXPECT_EQ(s.soubor(), path("z.dat"));
+        EXPECT_TRUE(s.zmeneno());
+      });
+  EXPECT_EQ(s.soubor(), "novy.dat");
+  EXPECT_FALSE(s.zmeneno());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+}
+
 // The copy is written beside the chosen file and renamed into place: the
 // chosen file holds its old records or the whole copy, and the window keeps
 // its working file until the copy is whole. A file with competitors is
