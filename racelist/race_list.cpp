@@ -357,16 +357,6 @@ bool Tseznam::JeTentyzSoubor(const std::string& a, const std::string& b) const {
   return !e1 && !e2 && pa == pb;
 }
 
-std::uint64_t Tseznam::PocetZavodniku(const std::string& jmeno) const {
-  auto f = otevriJestliJe(*fs_, jmeno, Pristup::cteni);
-  if (!f) {
-    return 0;
-  }
-  const std::uint64_t n = f->count();
-  f->close();
-  return n;
-}
-
 Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   if (soubor_.empty()) {
     return kNeexistuje;

@@ -139,9 +139,6 @@ class Tseznam {
   // names of files that do not exist yet are compared as paths.
   bool JeTentyzSoubor(const std::string& a, const std::string& b) const;
 
-  // The number of competitors in the named file; 0 when it does not exist.
-  std::uint64_t PocetZavodniku(const std::string& jmeno) const;
-
   // The number of the working file's first damaged record (a name length
   // above 20), 0 when there is none (damaged_records.h).
   std::uint64_t PrvniPoskozeny();

@@ -45,18 +45,5 @@ TEST(ReplacedFiles, WhetherTwoNamesReachOneFile) {
   }
 }
 
-TEST(ReplacedFiles, CompetitorsInAFile) {
-  test::TempDir dir;
-  test::writeFile(dir / "dva.dat", bytesOf({zaznam("A", "", 1), zaznam("B", "", 2)}) +
-                                       test::Bytes(4, 0));  // and 4 stray bytes
-  test::writeFile(dir / "prazdny.dat", {});
-  Tseznam s;
-  EXPECT_EQ(s.PocetZavodniku(dir / "dva.dat"), 2u);
-  EXPECT_EQ(s.PocetZavodniku(dir / "prazdny.dat"), 0u);
-  EXPECT_EQ(s.PocetZavodniku(dir / "chybi.dat"), 0u);
-  EXPECT_EQ(test::fileErrorOf([&] { s.PocetZavodniku(dir.path()); }).cislo(), EISDIR)
-      << "a folder counted";
-}
-
 }  // namespace
 }  // namespace zorvely
