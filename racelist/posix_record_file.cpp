@@ -73,15 +73,28 @@ struct stat statOf(const std::string& name, int fd) {
 
 // The name a new file gets beside `target`, should a kill leave it there:
 // "zavod.dat.zorvely-Ab3xYz", the user recognises it as ours. A long name
-// is shortened so that the new name still fits the file system.
+// is shortened so that the new name still fits the file system, at a whole
+// character, and marked with a hash of the whole name: two race files whose
+// names begin alike must not take each other's new files for leftovers.
 constexpr std::string_view kNewFileInfix = ".zorvely-";
 constexpr std::size_t kRandomChars = 6;
+constexpr std::size_t kLongestBase = 200;
 
 std::string newFilePrefix(const std::string& target) {
   const std::string folder = folderOf(target);
   std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
-  if (base.size() > 200) {
-    base.resize(200);
+  if (base.size() > kLongestBase) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : base) {
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    std::size_t cut = kLongestBase - 10;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) {
+      --cut;  // not inside a UTF-8 character
+    }
+    char mark[10];
+    std::snprintf(mark, sizeof mark, "~%08x", hash);
+    base = base.substr(0, cut) + mark;
   }
   return base + std::string(kNewFileInfix);
 }

@@ -15,6 +15,7 @@
 
 #include "racelist/race_list.h"
 #include "tests/support/child_process.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_sizes.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -171,10 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, Kill, ::testing::ValuesIn(kCommands), test::n
 
 TEST(Leftovers, TheNextCommandThatWritesRemovesThemAndNothingElse) {
   // A killed command's new file is the race file's name, ".zorvely-" and six
-  // characters; a long name is shortened to 200 characters first. Names
-  // that merely look alike belong to the user, or are another race file's
-  // new file that a live program is writing.
-  const std::string longName = std::string(226, 'd') + ".dat";
+  // characters. Names that merely look alike belong to the user, or are
+  // another race file's new file that a live program is writing.
   const struct Case {
     std::string race;
     std::set<std::string> leftovers;
@@ -184,7 +183,6 @@ TEST(Leftovers, TheNextCommandThatWritesRemovesThemAndNothingElse) {
        {"z.dat.zorvely-Ab3xYz", "z.dat.zorvely-000000"},
        {"z.dat.zorvely-notes", "z.dat.zorvely-Ab3xYz7", "y.dat.zorvely-Ab3xYz",
         "az.dat.zorvely-Ab3xYz", "z.dat.bak"}},
-      {longName, {longName.substr(0, 200) + ".zorvely-Ab3xYz"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.race.size());
@@ -209,6 +207,66 @@ TEST(Leftovers, TheNextCommandThatWritesRemovesThemAndNothingElse) {
     s.Pridat("Eva", "Malá");
     EXPECT_EQ(test::namesIn(dir.path()), kept);
   }
+}
+
+// Whether every multi-byte character is whole.
+bool wholeUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    i += length;
+  }
+  return true;
+}
+
+TEST(Leftovers, RaceFilesWhoseLongNamesBeginAlikeKeepEachOthersNewFiles) {
+  // Names too long to take ".zorvely-" and six characters whole, alike in
+  // their first 200 bytes, with a two-byte letter where they are cut.
+  const std::string common = std::string(189, 'd') + "ř" + std::string(20, 'e');
+  const std::string a = common + "a.dat";
+  const std::string b = common + "b.dat";
+  test::TempDir dir;
+  for (const std::string& race : {a, b}) {
+    test::writeFile(dir / race, test::bytesOf({test::zaznam("Jan", "Novák", 1),
+                                               test::zaznam("Eva", "Malá", 9)}));
+  }
+  // What a's new files are called, seen while a ranking makes one.
+  std::string prefix;
+  test::FaultyFileSystem fs;
+  fs.beforeEach([&](const std::string& operation) {
+    if (operation == "rename") {
+      for (const std::string& name : test::namesIn(dir.path())) {
+        if (name != a && name != b) {
+          prefix = name.substr(0, name.size() - 6);
+        }
+      }
+    }
+  });
+  Tseznam ranking(fs);
+  ranking.Otevrit(dir / a);
+  ranking.Seradit();
+  ASSERT_FALSE(prefix.empty());
+  EXPECT_TRUE(wholeUtf8(prefix)) << "a letter cut in two";
+  EXPECT_LE(prefix.size() + 6, 255u);
+
+  const std::string leftover = prefix + "Ab3xYz";
+  test::writeFile(dir / leftover, test::Bytes(48, 1));
+  Tseznam other;
+  other.Otevrit(dir / b);
+  other.Pridat("Ota", "Kos");
+  EXPECT_TRUE(test::exists(dir / leftover)) << "b's command took a's new file for its own";
+  Tseznam own;
+  own.Otevrit(dir / a);
+  own.Pridat("Ota", "Kos");
+  EXPECT_FALSE(test::exists(dir / leftover)) << "a's own leftover stayed";
 }
 
 }  // namespace
