@@ -88,12 +88,12 @@ std::string newFilePrefix(const std::string& target) {
     for (const char c : base) {
       hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-    std::size_t cut = kLongestBase - 10;
+    char mark[10];  // "~" and eight hex digits
+    std::snprintf(mark, sizeof mark, "~%08x", hash);
+    std::size_t cut = kLongestBase - (sizeof mark - 1);
     while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) {
       --cut;  // not inside a UTF-8 character
     }
-    char mark[10];
-    std::snprintf(mark, sizeof mark, "~%08x", hash);
     base = base.substr(0, cut) + mark;
   }
   return base + std::string(kNewFileInfix);
@@ -419,15 +419,14 @@ std::unique_ptr<Replacement> PosixRecordFile::replacement() {
   // sticky bits follow by themselves, the others as the ACL left them. A
   // set-id bit goes only with the owner or group it was set for; where a
   // file system refuses one, the new file does without, as with the group.
-  const struct stat nove = statOf(name_, fd);
-  mode_t zvlastni = st.st_mode & (S_ISUID | S_ISGID | S_ISVTX);
-  if (nove.st_uid != st.st_uid) {
-    zvlastni &= ~S_ISUID;
-  }
-  if (nove.st_gid != st.st_gid) {
-    zvlastni &= ~S_ISGID;
-  }
-  if (zvlastni != 0) {
+  if (mode_t zvlastni = st.st_mode & (S_ISUID | S_ISGID | S_ISVTX); zvlastni != 0) {
+    const struct stat nove = statOf(name_, fd);
+    if (nove.st_uid != st.st_uid) {
+      zvlastni &= ~S_ISUID;
+    }
+    if (nove.st_gid != st.st_gid) {
+      zvlastni &= ~S_ISGID;
+    }
     [[maybe_unused]] const int ignored = ::fchmod(fd, zvlastni | (nove.st_mode & 0777));
   }
   return r;

@@ -21,6 +21,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/file_error.h"
+#include "tests/support/mounted.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
@@ -427,35 +428,11 @@ TEST(OsFailure, ReplacingKeepsTheAclAndExtendedAttributes) {
   }
 }
 
-// A small tmpfs over a folder for a test's lifetime, where one can be
-// mounted (as root).
-class Tmpfs {
- public:
-  Tmpfs(std::string path, const char* options) : path_(std::move(path)) {
-    if (::geteuid() != 0) {
-      why_ = "mounting a tmpfs needs root";
-    } else if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) != 0) {
-      why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-  }
-  ~Tmpfs() {
-    if (mounted()) {
-      ::umount2(path_.c_str(), MNT_DETACH);
-    }
-  }
-  bool mounted() const { return why_.empty(); }
-  const std::string& why() const { return why_; }
-
- private:
-  std::string path_;
-  std::string why_;
-};
-
 TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
   test::TempDir dir;
-  const Tmpfs tmpfs(dir.path(), "size=256k");
-  if (!tmpfs.mounted()) {
-    GTEST_SKIP() << tmpfs.why();
+  const test::Mounted tmpfs("tmpfs", dir.path(), "size=256k");
+  if (!tmpfs.skip().empty()) {
+    GTEST_SKIP() << tmpfs.skip();
   }
 
   // 150 KiB of competitors: a second copy does not fit.
@@ -483,9 +460,9 @@ TEST(OsFailure, AFullFileSystemLeavesTheFileAsItWas) {
 // file is tried: the organiser hears why, and nothing changes.
 TEST(OsFailure, AReadOnlyMountSaysSoAndLeavesTheFileAsItWas) {
   test::TempDir dir;
-  const Tmpfs tmpfs(dir.path(), "size=64k");
-  if (!tmpfs.mounted()) {
-    GTEST_SKIP() << tmpfs.why();
+  const test::Mounted tmpfs("tmpfs", dir.path(), "size=64k");
+  if (!tmpfs.skip().empty()) {
+    GTEST_SKIP() << tmpfs.skip();
   }
   const std::string name = dir / "z.dat";
   const Bytes before = bytesOf(kUnranked);

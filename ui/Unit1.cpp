@@ -106,8 +106,7 @@ void Tjmena::ukaz() {
     bylUkazan_ = true;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!jeRozvrzen(this)) {
-      rozvrhniFormulare({{this}}, pismoFormulare(),
-                        screen != nullptr ? mistoNaObrazovce(*screen) : kNejmensiMisto);
+      rozvrhniFormulare({{this}}, pismoFormulare(), mistoNaObrazovce(screen));
     }
     if (screen != nullptr) {
       move(naStredu(*this, *screen));

@@ -279,10 +279,8 @@ void Tuvod::rozvrhni() {
   if (jmena_ != nullptr) {
     formy.append({jmena_});
   }
-  // Without a screen (none connected yet) the room is the smallest usual one.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  rozvrhniFormulare(formy, pismoFormulare(),
-                    screen != nullptr ? mistoNaObrazovce(*screen) : kNejmensiMisto);
+  rozvrhniFormulare(formy, pismoFormulare(), mistoNaObrazovce(screen));
   if (screen != nullptr) {
     move(naStredu(*this, *screen));
   }
@@ -745,10 +743,13 @@ void Tuvod::poradiClick() {
   });
 }
 
-const Zmena* Tuvod::zaznamenej(const QString& prikaz) {
+void Tuvod::zaznamenej(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo) {
   auto zmena = seznam_.VezmiZmenu();
   if (!zmena) {
-    return nullptr;
+    return;
+  }
+  if (hotovo) {
+    hotovo_ = hotovo(*zmena);
   }
   QString popis = prikaz;
   if (zmena->druh != Zmena::Druh::serazeni) {
@@ -756,9 +757,7 @@ const Zmena* Tuvod::zaznamenej(const QString& prikaz) {
     popis += QLatin1Char(' ') + jmenoZavodnika(Tzaznam::zBajtu(
                                     zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
-  auto* krok = new Krok(std::move(*zmena), popis.trimmed());
-  historie_->push(krok);
-  return &krok->zmena();
+  historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
 }
 
 void Tuvod::zpetClick() {
@@ -800,10 +799,9 @@ void Tuvod::zapsatClick() {
   spust([this] {
     const Vysledek vysledek =
         seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
-    const Zmena* zmena = zaznamenej(QStringLiteral("zapsat"));
-    if (zmena != nullptr) {
-      hotovo_ = QStringLiteral("Zapsán závodník ") + kdo(zmena->po) + QLatin1Char('.');
-    }
+    zaznamenej(QStringLiteral("zapsat"), [](const Zmena& z) {
+      return QStringLiteral("Zapsán závodník ") + kdo(z.po) + QLatin1Char('.');
+    });
     proved(vysledek);
   });
 }
@@ -812,10 +810,9 @@ void Tuvod::opravitClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Prejmenovat(
         vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()), textDoSeznamu(ui_->Edit4->text()));
-    const Zmena* zmena = zaznamenej(QStringLiteral("Opravit"));
-    if (zmena != nullptr) {
-      hotovo_ = QStringLiteral("Opraveno: ") + kdo(zmena->po) + QLatin1Char('.');
-    }
+    zaznamenej(QStringLiteral("Opravit"), [](const Zmena& z) {
+      return QStringLiteral("Opraveno: ") + kdo(z.po) + QLatin1Char('.');
+    });
     proved(vysledek);
   });
 }
@@ -823,10 +820,9 @@ void Tuvod::opravitClick() {
 void Tuvod::vymazatClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Odebrat(vybranyZavodnik());
-    const Zmena* zmena = zaznamenej(QStringLiteral("Vymazat"));
-    if (zmena != nullptr) {
-      hotovo_ = QStringLiteral("Vymazán závodník ") + kdo(zmena->pred) + QLatin1Char('.');
-    }
+    zaznamenej(QStringLiteral("Vymazat"), [](const Zmena& z) {
+      return QStringLiteral("Vymazán závodník ") + kdo(z.pred) + QLatin1Char('.');
+    });
     proved(vysledek);
   });
 }
@@ -834,12 +830,11 @@ void Tuvod::vymazatClick() {
 void Tuvod::bodikyClick() {
   spust([this] {
     const Vysledek vysledek = seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
-    const Zmena* zmena = zaznamenej(QStringLiteral("uložit"));
-    if (zmena != nullptr) {
-      // The points as the file keeps them, not as typed.
-      hotovo_ = QStringLiteral("Uloženy body: ") + kdo(zmena->po) + QStringLiteral(", ") +
-                QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(zmena->po))) + QLatin1Char('.');
-    }
+    // The points as the file keeps them, not as typed.
+    zaznamenej(QStringLiteral("uložit"), [](const Zmena& z) {
+      return QStringLiteral("Uloženy body: ") + kdo(z.po) + QStringLiteral(", ") +
+             QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(z.po))) + QLatin1Char('.');
+    });
     proved(vysledek);
   });
 }

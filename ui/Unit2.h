@@ -102,9 +102,9 @@ class Tuvod : public QMainWindow {
                         const std::function<void(const QStringList& blok)>& pridej);
   void proved(const Vysledek& vysledek);
   // Keeps the change the command just made as a step of the history, named
-  // by the command and the competitor; the change as kept, none when the
-  // command changed nothing.
-  const Zmena* zaznamenej(const QString& prikaz);
+  // by the command and the competitor, and has the status line say what
+  // hotovo makes of it; nothing when the command changed nothing.
+  void zaznamenej(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo = {});
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();

@@ -362,9 +362,12 @@ QFont pismoFormulare() {
   return font;
 }
 
-QSize mistoNaObrazovce(const QScreen& screen) {
-  const QRect volno = screen.availableGeometry();
-  const int panel = volno == screen.geometry() ? kPanel : 0;
+QSize mistoNaObrazovce(const QScreen* screen) {
+  if (screen == nullptr) {
+    return {1366 - kRamBoky, 768 - kPanel - kRamVyska};
+  }
+  const QRect volno = screen->availableGeometry();
+  const int panel = volno == screen->geometry() ? kPanel : 0;
   return {volno.width() - kRamBoky, volno.height() - panel - kRamVyska};
 }
 

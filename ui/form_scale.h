@@ -44,12 +44,9 @@ struct Meritka {
 
 // The room a form's window may take on the screen: its free area less the
 // window frame with its title bar, and less a panel where the desktop tells
-// of none.
-QSize mistoNaObrazovce(const QScreen& screen);
-
-// The room on the smallest usual screen, 1366 x 768, for a window that has
-// no screen to ask.
-inline constexpr QSize kNejmensiMisto{1366 - 16, 768 - 80};
+// of none. Without a screen (none connected yet), the room on the smallest
+// usual screen, 1366 x 768.
+QSize mistoNaObrazovce(const QScreen* screen);
 
 // Lays out the forms for that font within that room, all with one text size
 // and one factor for the controls, each form's room between controls shrunk

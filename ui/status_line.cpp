@@ -14,16 +14,15 @@ StavovyRadek::StavovyRadek(QStatusBar* radek)
 // The name first: the status bar tells a screen reader of its new message
 // itself, and must not tell it the text before.
 void StavovyRadek::oznam(const QString& text, const QString& zobrazeny) {
-  pojmenuj(text.isEmpty() ? nazev_ : text);
+  pojmenuj(text);
   // A tooltip reads markup in its text: it goes in escaped, so that names
   // show as typed, their spaces kept.
-  radek_->setToolTip(text.isEmpty() ? QString()
-                                    : QStringLiteral("<p style='white-space:pre-wrap'>") +
-                                          text.toHtmlEscaped() + QStringLiteral("</p>"));
+  radek_->setToolTip(QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() +
+                     QStringLiteral("</p>"));
   // Without a description of its own, a screen reader would be given the
   // tooltip's markup.
   radek_->setAccessibleDescription(text);
-  radek_->showMessage(zobrazeny.isEmpty() ? text : zobrazeny);
+  radek_->showMessage(zobrazeny);
 }
 
 void StavovyRadek::vymaz() {

@@ -16,11 +16,11 @@ class StavovyRadek final : public QObject {
  public:
   explicit StavovyRadek(QStatusBar* radek);
 
-  // Shows text and says it to a screen reader, which would otherwise hear
-  // nothing: the focus stays where the organiser works. The line may show
-  // it shortened (see sirka), as `zobrazeny`; the screen reader and the
-  // line's tooltip have it whole.
-  void oznam(const QString& text, const QString& zobrazeny = {});
+  // Shows text, not empty, and says it to a screen reader, which would
+  // otherwise hear nothing: the focus stays where the organiser works. The
+  // line shows it as `zobrazeny`, shortened where it must be (see sirka);
+  // the screen reader and the line's tooltip have it whole.
+  void oznam(const QString& text, const QString& zobrazeny);
   void vymaz();
 
   // The width the line has for its text, in pixels, and its font.

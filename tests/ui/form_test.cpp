@@ -152,7 +152,7 @@ int desktopPixels() {
 
 // The room on the tests' screen, 1366 x 768 at 96 dpi.
 QSize screenRoom() {
-  return mistoNaObrazovce(*QGuiApplication::primaryScreen());
+  return mistoNaObrazovce(QGuiApplication::primaryScreen());
 }
 
 void layOut(Tuvod& uvod, Tjmena& jmena, const QFont& font, const QSize& room) {

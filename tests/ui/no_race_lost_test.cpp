@@ -2,7 +2,6 @@
 // jako..." replaces goes to the desktop's trash first (the tests' own, in
 // their temporary home), or the organiser is asked; a file that is no race
 // file is warned about and not rewritten.
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -16,6 +15,7 @@
 
 #include "racelist/damaged_records.h"
 #include "racelist/record.h"
+#include "tests/support/mounted.h"
 #include "tests/ui/window_fixture.h"
 
 namespace zorvely {
@@ -120,41 +120,6 @@ TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
   EXPECT_EQ(caption(), "Zorvely - novy.dat");
 }
 
-// A small file system of its own, mounted for the test's while.
-class Mounted {
- public:
-  // "tmpfs", or "full": an ext2 file system in a loop file, filled up.
-  Mounted(const std::string& kind, const std::string& at) : at_(at) {
-    std::filesystem::create_directory(at);
-    if (::geteuid() != 0) {
-      skip_ = "mounting needs root";
-      return;
-    }
-    if (kind == "tmpfs") {
-      if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m") != 0) {
-        skip_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-      }
-      return;
-    }
-    const std::string image = at + ".img";
-    const std::string make = "truncate -s 2M " + image + " && mke2fs -q -F " + image +
-                             " >/dev/null 2>&1 && mount -o loop " + image + " " + at;
-    if (std::system(make.c_str()) != 0) {
-      skip_ = "cannot make and mount an ext2 file system in a loop file here";
-    }
-  }
-  ~Mounted() {
-    if (skip_.empty()) {
-      ::umount2(at_.c_str(), MNT_DETACH);
-    }
-  }
-  const std::string& skip() const { return skip_; }
-
- private:
-  std::string at_;
-  std::string skip_;
-};
-
 // The file system's own trash takes the race file (the home's trash lies on
 // another), but the desktop could not restore it from there: the file stays
 // and the organiser is asked.
@@ -162,7 +127,7 @@ TEST_F(NoRaceLost, ATrashTheDesktopCannotRestoreFromIsNoTrash) {
   for (const char* kind : {"tmpfs", "full"}) {
     SCOPED_TRACE(kind);
     const std::string at = path(kind);
-    const Mounted mounted(kind, at);
+    const test::Mounted mounted(kind, at);
     if (!mounted.skip().empty()) {
       GTEST_SKIP() << mounted.skip();
     }

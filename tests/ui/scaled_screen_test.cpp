@@ -56,7 +56,7 @@ TEST_F(ScaledScreen, DISABLED_BothWindowsFitWithTheirFramesAndLegibleText) {
                 qPrintable(window->windowTitle()), frame.width(), frame.height(),
                 qRound(QFontInfo(window->font()).pixelSize() * scale));
   }
-  test::expectLayout(uvod, jmena, mistoNaObrazovce(*uvod.screen()));
+  test::expectLayout(uvod, jmena, mistoNaObrazovce(uvod.screen()));
 }
 
 }  // namespace
