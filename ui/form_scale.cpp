@@ -118,11 +118,13 @@ class Osa {
   int konec_;
 };
 
-// A form with its two directions and the pixels of its own that Qt's bars
-// add to its height.
+// A form with its two directions, the pixels of its own that Qt's bars add
+// to its height, and its controls with their designed places, read once for
+// the many layouts the search tries.
 struct Rozmery {
   const Formular* f;
   Osa x, y;
+  std::vector<std::pair<QWidget*, QRect>> ovladace;
   int lista = 0;
 };
 
@@ -132,9 +134,11 @@ bool jeOkno(const QWidget* form) {
 
 Rozmery rozmery(const Formular& f) {
   std::vector<std::pair<int, int>> sirky, vysky;
+  std::vector<std::pair<QWidget*, QRect>> mista;
   for (QWidget* w : ovladace(f.form)) {
+    const QRect r = navrh(w);
+    mista.emplace_back(w, r);
     if (drziText(w)) {
-      const QRect r = navrh(w);
       sirky.emplace_back(r.left(), r.left() + r.width());
       vysky.emplace_back(r.top(), r.top() + r.height());
     }
@@ -142,7 +146,7 @@ Rozmery rozmery(const Formular& f) {
   const QSize velikost = navrh(f.form).size();
   const int menu = jeOkno(f.form) ? kMenuNavrhu : 0;
   return {&f, Osa(std::move(sirky), velikost.width()),
-          Osa(std::move(vysky), velikost.height() - menu)};
+          Osa(std::move(vysky), velikost.height() - menu), std::move(mista)};
 }
 
 // The menu bar's and the status bar's heights, at the form's font.
@@ -162,8 +166,7 @@ void rozmisti(const Rozmery& r, const QSizeF& obsah, const QSizeF& mezery) {
   QWidget* form = r.f->form;
   form->resize(r.x.obraz(r.x.konec(), obsah.width(), mezery.width()),
                r.y.obraz(r.y.konec(), obsah.height(), mezery.height()) + r.lista);
-  for (QWidget* w : ovladace(form)) {
-    const QRect n = navrh(w);
+  for (const auto& [w, n] : r.ovladace) {
     const int x = r.x.obraz(n.left(), obsah.width(), mezery.width());
     const int y = r.y.obraz(n.top(), obsah.height(), mezery.height());
     w->setGeometry(x, y, r.x.obraz(n.left() + n.width(), obsah.width(), mezery.width()) - x,
@@ -254,9 +257,9 @@ int vyskaRadku(double s) {
 // afterwards.
 bool vsude(const std::vector<Rozmery>& formy, const std::function<bool(const QWidget*)>& test) {
   return std::all_of(formy.begin(), formy.end(), [&](const Rozmery& r) {
-    const auto widgets = ovladace(r.f->form);
-    return std::all_of(widgets.begin(), widgets.end(),
-                       [&](const QWidget* w) { return w == r.f->titulek || test(w); });
+    return std::all_of(r.ovladace.begin(), r.ovladace.end(), [&](const auto& ovladac) {
+      return ovladac.first == r.f->titulek || test(ovladac.first);
+    });
   });
 }
 
@@ -419,7 +422,7 @@ void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const 
 
   rozmistiVse(rozmeryForem, obsah, misto);
   for (const Rozmery& r : rozmeryForem) {
-    for (QWidget* w : ovladace(r.f->form)) {
+    for (const auto& [w, n] : r.ovladace) {
       if (auto* list = qobject_cast<QListView*>(w)) {
         nastavVyskuRadku(list, vyskaRadku(obsah.height()));
       }
