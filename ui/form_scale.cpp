@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +28,10 @@
 
 namespace zorvely {
 namespace {
+
+// QT_LOGGING_RULES="zorvely.layout.debug=true" shows each layout and what it
+// chose, for a report of a window that does not fit its screen.
+Q_LOGGING_CATEGORY(lcRozvrh, "zorvely.layout", QtWarningMsg)
 
 constexpr int kPixelyNavrhu = 11;  // Tahoma 8 pt at 96 dpi
 constexpr int kVyskaRadku = 13;
@@ -430,8 +435,12 @@ void rozvrhniFormulare(const QList<Formular>& formy, const QFont& zaklad, const 
     if (r.f->titulek != nullptr) {
       zmensiTitulek(*r.f, font, obsah.height());
     }
+    const QSizeF mezery = mezeryFormy(r, obsah, misto);
     r.f->form->setProperty(kObsah, obsah);
-    r.f->form->setProperty(kMezery, mezeryFormy(r, obsah, misto));
+    r.f->form->setProperty(kMezery, mezery);
+    qCDebug(lcRozvrh, "%s: text %d px, controls %.3f x %.3f, spacing %.3f x %.3f, room %d x %d",
+            qUtf8Printable(r.f->form->objectName()), font.pixelSize(), obsah.width(),
+            obsah.height(), mezery.width(), mezery.height(), misto.width(), misto.height());
   }
 }
 

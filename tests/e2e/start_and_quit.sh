@@ -6,7 +6,8 @@
 # preview, leaves it with Tab, Tab and Enter on "Zpět", opens novy.dat by
 # typing its name, which the completion list shows too, and Enter, and ends
 # the program with Alt+K ("Konec" on the menu bar), which must reach the
-# main window, then Enter on "Opravdu konec?". The program must exit with 0.
+# main window, then Enter on "Opravdu konec?". The program must exit with 0,
+# having laid each window out once, at start-up, and never again.
 # Usage: start_and_quit.sh PROGRAM SCREENSHOT_TOOL SCREENSHOT.png PREVIEW.png
 set -euo pipefail
 program=$1 screenshot=$2 picture=$3 preview=$4
@@ -33,6 +34,7 @@ unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"  # Qt's and openbox's settings stay out of the user's
 fail() {
   echo "$1"
+  [ -f "$work/program.err" ] && cat "$work/program.err"
   "$screenshot" "${picture%.png}-failure.png" || true
   exit 1
 }
@@ -113,7 +115,8 @@ if command -v openbox >/dev/null; then
 fi
 
 # Started in an empty folder: nothing it might write lands in the tree.
-(cd "$work" && exec "$program") &
+unset QT_MESSAGE_PATTERN
+(cd "$work" && QT_LOGGING_RULES="zorvely.layout.debug=true" exec "$program" 2>"$work/program.err") &
 app_pid=$!
 
 main=$(window '^Zorvely$' 20) || fail "the main window did not appear"
@@ -176,4 +179,8 @@ timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
 wait "$app_pid" || status=$?
 app_pid=""
 echo "exit status: $status"
-[ "$status" -eq 0 ]
+[ "$status" -eq 0 ] || fail "the program ended with $status"
+for form in Tuvod Tjmena; do
+  layouts=$(grep -c "^zorvely.layout: $form:" "$work/program.err" || true)
+  [ "$layouts" -eq 1 ] || fail "$form was laid out $layouts times, not once"
+done
