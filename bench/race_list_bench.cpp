@@ -127,8 +127,8 @@ void copyFile(const std::string& from, const std::string& to) {
 
 // A file of n records for one benchmark, with its original bytes to restore.
 struct Soubor {
-  Soubor(const std::string& name, std::size_t n, Poradi poradi)
-      : path(folder() + "/" + name + ".dat"), bytes(records(n, poradi)) {
+  Soubor(const std::string& name, std::size_t n, Poradi poradi, const std::string& in = folder())
+      : path(in + "/" + name + ".dat"), bytes(records(n, poradi)) {
     put(path, bytes);
   }
   void restore(benchmark::State& state) {
@@ -149,6 +149,23 @@ void add(const std::string& name, Body body, int repetitions) {
   repeat(b, repetitions);
   if (repetitions == 1)
     b->Iterations(1);
+}
+
+// The limit of correction and points: read-modify-write of one record in
+// the middle.
+Body oneRecord(std::shared_ptr<Soubor> file, std::size_t n, bool flush) {
+  return [file, n, flush](benchmark::State& state) {
+    std::uint8_t z[R];
+    for (auto _ : state) {
+      const int fd = openRw(file->path);
+      const std::uint64_t at = countOf(fd) > n / 2 ? (n / 2) * R : 0;
+      preadAll(fd, z, R, at);
+      pwriteAll(fd, z, R, at);
+      if (flush)
+        dataSync(fd);
+      ::close(fd);
+    }
+  };
 }
 
 void registerCommands(std::size_t n, int reps) {
@@ -217,21 +234,7 @@ void registerCommands(std::size_t n, int reps) {
         reps);
   }
 
-  // correction and points: read-modify-write of one record in the middle
-  const auto oneRecordLimit = [file, n](bool flush) {
-    return [file, n, flush](benchmark::State& state) {
-      std::uint8_t z[R];
-      for (auto _ : state) {
-        const int fd = openRw(file->path);
-        const std::uint64_t at = countOf(fd) > n / 2 ? (n / 2) * R : 0;
-        preadAll(fd, z, R, at);
-        pwriteAll(fd, z, R, at);
-        if (flush)
-          dataSync(fd);
-        ::close(fd);
-      }
-    };
-  };
+  const auto oneRecordLimit = [file, n](bool flush) { return oneRecord(file, n, flush); };
   add(
       "correction/command" + size,
       [file, n](benchmark::State& state) {
@@ -330,6 +333,32 @@ void rankInMemory(const std::string& path) {
   ::close(fd);
 }
 
+// Points given to a race file that lies among many other files, as in a
+// crowded documents folder: every command that writes looks through the
+// folder for new files a killed command left behind.
+void registerCrowdedFolder(std::size_t others, std::size_t n, int reps) {
+  const std::string crowded = folder() + "/crowded";
+  if (::mkdir(crowded.c_str(), 0700) != 0)
+    std::abort();
+  for (std::size_t i = 0; i < others; ++i) {
+    put(crowded + "/dokument" + std::to_string(i) + ".txt", {});
+  }
+  auto file = std::make_shared<Soubor>("zavod", n, Poradi::nahodne, crowded);
+  const std::string row = "points among " + std::to_string(others) + " files";
+  const std::string size = "/" + std::to_string(n);
+  add(
+      row + "/command" + size,
+      [file, n](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state)
+          s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
+      },
+      reps);
+  add(row + "/limit" + size, oneRecord(file, n, true), reps);
+  add(row + "/unflushed" + size, oneRecord(file, n, false), reps);
+}
+
 void registerRanking(std::size_t n, Poradi poradi, int reps) {
   const std::string row = poradi == Poradi::obracene ? "ranking reversed" : "ranking random";
   const std::string size = "/" + std::to_string(n);
@@ -368,6 +397,7 @@ int main(int argc, char** argv) {
   for (std::size_t n : sizes) {
     registerCommands(n, reps);
   }
+  registerCrowdedFolder(tiny ? 10 : 10000, sizes.front(), reps);
   for (Poradi poradi : {Poradi::obracene, Poradi::nahodne}) {
     for (std::size_t n : sizes) {
       registerRanking(n, poradi, reps);
