@@ -168,6 +168,22 @@ Body oneRecord(std::shared_ptr<Soubor> file, std::size_t n, bool flush) {
   };
 }
 
+// Points for the competitor in the middle of the file, beside the limit.
+void registerPoints(const std::string& row, std::shared_ptr<Soubor> file, std::size_t n, int reps) {
+  const std::string size = "/" + std::to_string(n);
+  add(
+      row + "/command" + size,
+      [file, n](benchmark::State& state) {
+        Tseznam s;
+        s.Otevrit(file->path);
+        for (auto _ : state)
+          s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
+      },
+      reps);
+  add(row + "/limit" + size, oneRecord(file, n, true), reps);
+  add(row + "/unflushed" + size, oneRecord(file, n, false), reps);
+}
+
 void registerCommands(std::size_t n, int reps) {
   const std::string size = "/" + std::to_string(n);
   auto file = std::make_shared<Soubor>("list" + std::to_string(n), n, Poradi::nahodne);
@@ -234,7 +250,6 @@ void registerCommands(std::size_t n, int reps) {
         reps);
   }
 
-  const auto oneRecordLimit = [file, n](bool flush) { return oneRecord(file, n, flush); };
   add(
       "correction/command" + size,
       [file, n](benchmark::State& state) {
@@ -244,19 +259,9 @@ void registerCommands(std::size_t n, int reps) {
           s.Prejmenovat(static_cast<std::int64_t>(n / 2 + 1), "Jana", "Nováková");
       },
       reps);
-  add("correction/limit" + size, oneRecordLimit(true), reps);
-  add("correction/unflushed" + size, oneRecordLimit(false), reps);
-  add(
-      "points/command" + size,
-      [file, n](benchmark::State& state) {
-        Tseznam s;
-        s.Otevrit(file->path);
-        for (auto _ : state)
-          s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
-      },
-      reps);
-  add("points/limit" + size, oneRecordLimit(true), reps);
-  add("points/unflushed" + size, oneRecordLimit(false), reps);
+  add("correction/limit" + size, oneRecord(file, n, true), reps);
+  add("correction/unflushed" + size, oneRecord(file, n, false), reps);
+  registerPoints("points", file, n, reps);
 
   add(
       "delete first/command" + size,
@@ -344,19 +349,7 @@ void registerCrowdedFolder(std::size_t others, std::size_t n, int reps) {
     put(crowded + "/dokument" + std::to_string(i) + ".txt", {});
   }
   auto file = std::make_shared<Soubor>("zavod", n, Poradi::nahodne, crowded);
-  const std::string row = "points among " + std::to_string(others) + " files";
-  const std::string size = "/" + std::to_string(n);
-  add(
-      row + "/command" + size,
-      [file, n](benchmark::State& state) {
-        Tseznam s;
-        s.Otevrit(file->path);
-        for (auto _ : state)
-          s.Bodovat(static_cast<std::int64_t>(n / 2 + 1), "12");
-      },
-      reps);
-  add(row + "/limit" + size, oneRecord(file, n, true), reps);
-  add(row + "/unflushed" + size, oneRecord(file, n, false), reps);
+  registerPoints("points among " + std::to_string(others) + " files", file, n, reps);
 }
 
 void registerRanking(std::size_t n, Poradi poradi, int reps) {
