@@ -48,7 +48,7 @@ std::function<void(QFileDialog*)> typeAndEnter(const QString& name, bool* popupS
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
     dialog->activateWindow();
-    QTRY_VERIFY(edit->hasFocus() || (edit->setFocus(), false));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus() || (edit->setFocus(), false); }));
     edit->clear();
     for (const QChar c : name) {
       QTest::keyClick(edit, c.toLatin1());

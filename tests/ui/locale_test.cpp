@@ -62,8 +62,10 @@ TEST_F(CzechLocale, FileDialogShowsCzechSizesDatesAndTypes) {
     const QModelIndex file = model->index(qpath("z.dat"));
     const QModelIndex folder = model->index(qpath("slozka"));
     // The model learns sizes and types from a thread of its own.
-    QTRY_VERIFY(!file.siblingAtColumn(1).data().toString().isEmpty() &&
-                !folder.siblingAtColumn(2).data().toString().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return !file.siblingAtColumn(1).data().toString().isEmpty() &&
+             !folder.siblingAtColumn(2).data().toString().isEmpty();
+    }));
     size = file.siblingAtColumn(1).data().toString();
     folderType = folder.siblingAtColumn(2).data().toString();
     date = file.siblingAtColumn(3).data().toString();
@@ -131,7 +133,7 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
     const QModelIndex file = model->index(qpath("tri.dat"), 1);
-    QTRY_VERIFY(!file.data().toString().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.data().toString().isEmpty(); }));
     auto* sizes = dynamic_cast<VelikostiSouboru*>(view->itemDelegateForIndex(file));
     ASSERT_NE(sizes, nullptr);
     shown = sizes->text(file);
@@ -140,7 +142,9 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
     // text its style is given to draw.
     const char* names[] = {"bajt.dat", "bajty.dat", "tri.dat"};
     for (const char* name : names) {
-      QTRY_VERIFY(!model->index(qpath(name), 1).data().toString().isEmpty());
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !model->index(qpath(name), 1).data().toString().isEmpty();
+      })) << name;
     }
     DrawnText style;
     view->setStyle(&style);

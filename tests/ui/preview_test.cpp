@@ -230,8 +230,10 @@ TEST_F(Preview, ALongListArrivesWholeAcrossBlocks) {
   }
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   // laid out in the end, while the program waits for input
-  QTRY_VERIFY(edit()->document()->documentLayout()->documentSize().height() >
-              kPocet * QFontMetrics(edit()->font()).height() / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    return edit()->document()->documentLayout()->documentSize().height() >
+           kPocet * QFontMetrics(edit()->font()).height() / 2;
+  }));
 }
 
 // The insertion point stays where the user left it, with the font chosen for

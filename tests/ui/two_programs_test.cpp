@@ -95,14 +95,15 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
     o.Seradit();
   });
   // within a second, without a command of its own
-  QTRY_COMPARE_WITH_TIMEOUT(
-      rows(),
-      (QStringList{"1. J5 P5 50", "2. J4 P4 40", "3. J1 P1 35", "4. J3 P3 30", "5. J2 P2 20"}),
-      1000);
+  const QStringList ranked{"1. J5 P5 50", "2. J4 P4 40", "3. J1 P1 35", "4. J3 P3 30",
+                           "5. J2 P2 20"};
+  test::waitUntil([&] { return rows() == ranked; }, 1000);
+  ASSERT_EQ(rows(), ranked);
   EXPECT_EQ(selectedLine(), "4. J3 P3 30");
   // A competitor who is gone leaves no selection behind.
   inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Odebrat(4); });
-  QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 4, 1000);
+  test::waitUntil([&] { return rows().size() == 4; }, 1000);
+  EXPECT_EQ(rows().size(), 4);
   EXPECT_TRUE(selectedRows().isEmpty());
 }
 
@@ -343,8 +344,9 @@ TEST_F(ListingRefused, AChangeSavedButNotListedSaysSoAndDropsTheSelection) {
   EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
   // once the file is free again, the list follows by itself
   busy = false;
-  QTRY_COMPARE_WITH_TIMEOUT(list->model()->index(0, 0).data().toString(), QString("1. J1 P1 7"),
-                            2000);
+  const auto firstLine = [&] { return list->model()->index(0, 0).data().toString(); };
+  test::waitUntil([&] { return firstLine() == "1. J1 P1 7"; }, 2000);
+  EXPECT_EQ(firstLine(), "1. J1 P1 7");
 }
 
 // A file system that answers every lock with an error of its own.

@@ -25,6 +25,15 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace zorvely::test {
 
+// Handles events until `done` holds, for at most `ms`; the test's own
+// assertion then says what it found. (Qt's QTRY_ macros report to QtTest,
+// which a GoogleTest run does not hear: on a timeout they left the test as
+// if it had passed.)
+template <class Done>
+void waitUntil(Done done, int ms) {
+  static_cast<void>(QTest::qWaitFor(done, ms));
+}
+
 // The program's two windows as main() makes them, in a fresh folder that is
 // the current one (where "Nový" makes novy.dat).
 class Windows : public ::testing::Test {
