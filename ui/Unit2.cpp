@@ -360,6 +360,10 @@ void Tuvod::spust(Prace&& prace) {
   }
   --prikazy_;
   sleduj();
+  // A change another program made before the watch was set anew is not told
+  // to the new watch; a command that lists nothing into the list ("Tisk")
+  // would leave it unseen, so the file is compared once more.
+  obnoveni_->start();
 }
 
 void Tuvod::poPrikazu() {
@@ -451,7 +455,7 @@ void Tuvod::obnovSeznam() {
   }
   const auto stav = seznam_.Stav();
   // The window's own commands have listed the file as it is now.
-  if (!stav || *stav == seznam_.Vypsano()) {
+  if (!stav || *stav == vypsano_) {
     sleduj();
     return;
   }
@@ -556,8 +560,12 @@ Zprava Tuvod::vypisPoBlocich(const std::function<void(std::uint64_t)>& poSecteni
 void Tuvod::vypis() {
   Zprava zprava;
   try {
-    zprava = vypisPoBlocich([this](std::uint64_t) { radky_->vymaz(); },
-                            [this](const QStringList& blok) { radky_->pridej(blok); });
+    zprava = vypisPoBlocich(
+        [this](std::uint64_t) {
+          vypsano_ = seznam_.Vypsano();
+          radky_->vymaz();
+        },
+        [this](const QStringList& blok) { radky_->pridej(blok); });
   } catch (const std::bad_alloc&) {
     radky_->uvolniRezervu();  // the view still has to lay out the rows that fitted
     throw;
@@ -792,7 +800,7 @@ Vyber Tuvod::vybranyZavodnik() const {
     return {};
   }
   return {vybrane.constFirst().row() + 1,
-          radky_->data(vybrane.constFirst()).toString().toStdString(), seznam_.Vypsano()};
+          radky_->data(vybrane.constFirst()).toString().toStdString(), vypsano_};
 }
 
 void Tuvod::zapsatClick() {

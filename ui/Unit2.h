@@ -139,6 +139,9 @@ class Tuvod : public QMainWindow {
 
   std::unique_ptr<Ui::Tuvod> ui_;
   ModelVypisu* radky_;  // the rows of ListBox1
+  // The file the rows were listed from; "Tisk" lists the file too, but for
+  // the preview, and the rows still show what they showed.
+  StavSouboru vypsano_;
   // Made on first use: a file dialog is costly to build and most runs open
   // a race file once, if at all.
   QFileDialog& dialogOtevreni();

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -105,6 +107,47 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   test::waitUntil([&] { return rows().size() == 4; }, 1000);
   EXPECT_EQ(rows().size(), 4);
   EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+// "Tisk" lists the file for the preview, not into the list: a change of
+// another program that Tisk printed first is still followed by the list,
+// whether Tisk came before the window heard of the change or while the
+// re-listing waited, and the selection still stands for the competitor it
+// showed.
+TEST_F(TwoPrograms, TheListFollowsAChangeThatTiskListedFirst) {
+  auto* watch = uvod.findChild<QFileSystemWatcher*>();
+  ASSERT_NE(watch, nullptr);
+  bool heard = false;
+  const auto hear = [&] { heard = true; };
+  QObject::connect(watch, &QFileSystemWatcher::fileChanged, hear);
+  QObject::connect(watch, &QFileSystemWatcher::directoryChanged, hear);
+  for (const bool afterTheNotice : {false, true}) {
+    SCOPED_TRACE(afterTheNotice ? "Tisk after the window heard of it" : "Tisk before");
+    fiveCompetitors();
+    QTest::qWait(3 * Tuvod::kObnoveni.count());  // the notices of writing the file are past
+    select(2);
+    heard = false;
+    inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Odebrat(1); });
+    if (afterTheNotice) {
+      test::waitUntil([&] { return heard; }, 1000);
+      ASSERT_TRUE(heard);
+    }
+    jmena.text()->clear();  // Tisk adds to what the preview holds
+    menu("tisk");
+    EXPECT_EQ(jmena.text()->toPlainText(), "1. J2 P2 20\n2. J3 P3 30\n3. J4 P4 40\n4. J5 P5 50");
+    jmena.close();
+    const QStringList followed{"1. J2 P2 20", "2. J3 P3 30", "3. J4 P4 40", "4. J5 P5 50"};
+    test::waitUntil([&] { return rows() == followed; }, 1000);
+    EXPECT_EQ(rows(), followed);
+    if (rows() != followed) {
+      continue;
+    }
+    EXPECT_EQ(selectedLine(), "2. J3 P3 30");
+    type("Edit5", "33");
+    click("bodiky");
+    EXPECT_EQ(readFile(path("z.dat")), bytesOf({zaznam("J2", "P2", 20), zaznam("J3", "P3", 33),
+                                                zaznam("J4", "P4", 40), zaznam("J5", "P5", 50)}));
+  }
 }
 
 TEST_F(TwoPrograms, TheWindowsOwnCommandsAreListedOnce) {
