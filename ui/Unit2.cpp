@@ -113,6 +113,32 @@ class PrvniKlavesaVybira final : public QObject {
   QAbstractItemView* list_;
 };
 
+// Enter leaves the focus in the field where it was pressed, and a field
+// takes Ctrl+Z and its fellows for the typing in it: while the window has a
+// step to take back or bring back, the keys are the window's Zpět and Znovu
+// there too.
+class KlavesyHistorieVPoli final : public QObject {
+ public:
+  KlavesyHistorieVPoli(QObject* parent, std::initializer_list<const QAction*> akce)
+      : QObject(parent), akce_(akce) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) {
+      return false;
+    }
+    const QKeySequence klavesa(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : akce_) {
+      if (a->isEnabled() && a->shortcuts().contains(klavesa)) {
+        return true;  // not accepted: the window's shortcut takes the key
+      }
+    }
+    return false;
+  }
+
+ private:
+  QList<const QAction*> akce_;
+};
+
 // One change of the working file in the history. The window takes it back
 // or brings it back itself, through the race list, before it moves the
 // stack, so that a refused step stays where it is: undo() and redo() have
@@ -237,6 +263,10 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  auto* historieVPoli = new KlavesyHistorieVPoli(this, {ui_->zpet, ui_->znovu});
+  for (QLineEdit* pole : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5}) {
+    pole->installEventFilter(historieVPoli);
+  }
   connect(ui_->zpet, &QAction::triggered, this, &Tuvod::zpetClick);
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);

@@ -41,6 +41,56 @@ TEST_F(Undo, CtrlZAfterVymazatBringsTheCompetitorBackAtTheirPlace) {
   EXPECT_EQ(rows(), (QStringList{"1. Jan Novák 0", "2. Petr Kos 0"}));
 }
 
+// Enter in a field presses its group's button and leaves the focus there, so
+// the keys that take the command back and bring it back are pressed there.
+TEST_F(Undo, TheKeysWorkInTheFieldWhereEnterWasPressed) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  struct Case {
+    const char* field;
+    std::function<void()> fill;
+  } cases[] = {
+      {"Edit2",
+       [&] {
+         type("Edit1", "Petr");
+         type("Edit2", "Kos");
+       }},
+      {"Edit5",
+       [&] {
+         select(1);
+         type("Edit5", "12");
+       }},
+      {"Edit4",
+       [&] {
+         select(0);
+         type("Edit3", "Jana");
+         type("Edit4", "Nováková");
+       }},
+  };
+  const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    c.fill();
+    const Bytes before = readFile(path("novy.dat"));
+    QLineEdit* field = find<QLineEdit>(c.field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    const Bytes after = readFile(path("novy.dat"));
+    ASSERT_NE(after, before);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const QString typed = field->text();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(readFile(path("novy.dat")), before);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(readFile(path("novy.dat")), after);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(readFile(path("novy.dat")), after);
+    EXPECT_EQ(field->text(), typed) << "the field's typing is not what goes back";
+  }
+}
+
 TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
   std::vector<Bytes> states{readFile(path("novy.dat"))};
