@@ -113,6 +113,25 @@ class PrvniKlavesaVybira final : public QObject {
   QAbstractItemView* list_;
 };
 
+// A label's access key selects its field's text, so that typing replaces
+// it, also where the field has the focus already: Qt selects the text only
+// as the focus comes in.
+class ZkratkaOznaciText final : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) {
+      if (const auto* popisek = qobject_cast<QLabel*>(watched)) {
+        if (auto* pole = qobject_cast<QLineEdit*>(popisek->buddy())) {
+          pole->selectAll();
+        }
+      }
+    }
+    return false;  // the label moves the focus as before
+  }
+};
+
 // Enter leaves the focus in the field where it was pressed, and a field
 // takes Ctrl+Z and its fellows for the typing in it: while the window has a
 // step to take back or bring back, the keys are the window's Zpět and Znovu
@@ -251,6 +270,12 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->Edit5, &QLineEdit::returnPressed, ui_->bodiky, &QPushButton::click);
   connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
+  auto* oznaceni = new ZkratkaOznaciText(this);
+  for (QLabel* popisek : findChildren<QLabel*>()) {
+    if (qobject_cast<QLineEdit*>(popisek->buddy()) != nullptr) {
+      popisek->installEventFilter(oznaceni);
+    }
+  }
   new PrvniKlavesaVybira(ui_->ListBox1);
   vyberCislem(ui_->ListBox1);
   // The name fields take only what the race file stores.

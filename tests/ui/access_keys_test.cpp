@@ -76,7 +76,8 @@ TEST_F(AccessKeys, PointsByNumberInAFewKeys) {
 }
 
 // A field reached by its access key has its text selected: what is typed
-// replaces it. Each label's key leads to its own field.
+// replaces it, also when the key is pressed in the field itself (typing
+// that went wrong is typed anew). Each label's key leads to its own field.
 TEST_F(AccessKeys, EachLabelsKeyLeadsToItsFieldWithItsTextSelected) {
   struct Case {
     Qt::Key key;
@@ -90,15 +91,17 @@ TEST_F(AccessKeys, EachLabelsKeyLeadsToItsFieldWithItsTextSelected) {
   for (const Case& c : cases) {
     QWidget* field = find<QWidget>(c.field);
     EXPECT_EQ(find<QLabel>(c.label)->buddy(), field) << c.label;
-    find<QPushButton>("zapsat")->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-      edit->setText("Eva");
-    }
-    press(c.key, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), field) << c.label;
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-      press(Qt::Key_I);
-      EXPECT_EQ(edit->text(), "i") << c.label;
+    for (QWidget* from : {find<QWidget>("zapsat"), field}) {
+      from->setFocus();
+      if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->setText("Eva");
+      }
+      press(c.key, Qt::AltModifier);
+      EXPECT_EQ(QApplication::focusWidget(), field) << c.label;
+      if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        press(Qt::Key_I);
+        EXPECT_EQ(edit->text(), "i") << c.label << " from " << from->objectName().toStdString();
+      }
     }
   }
 }
