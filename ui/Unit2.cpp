@@ -133,30 +133,49 @@ class ZkratkaOznaciText final : public QObject {
 };
 
 // Enter leaves the focus in the field where it was pressed, and a field
-// takes Ctrl+Z and its fellows for the typing in it: while the window has a
+// takes Ctrl+Z and its fellows for the typing in it. Typing since the last
+// command stays the field's to take back; otherwise, while the window has a
 // step to take back or bring back, the keys are the window's Zpět and Znovu
-// there too.
+// there too, so that a slip of Enter is mended where it was made.
 class KlavesyHistorieVPoli final : public QObject {
  public:
-  KlavesyHistorieVPoli(QObject* parent, std::initializer_list<const QAction*> akce)
-      : QObject(parent), akce_(akce) {}
+  KlavesyHistorieVPoli(QObject* parent, const QAction* zpet, const QAction* znovu)
+      : QObject(parent), zpet_(zpet), znovu_(znovu) {}
 
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) {
       return false;
     }
+    const auto* pole = static_cast<const QLineEdit*>(watched);
     const QKeySequence klavesa(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* a : akce_) {
-      if (a->isEnabled() && a->shortcuts().contains(klavesa)) {
-        return true;  // not accepted: the window's shortcut takes the key
-      }
-    }
-    return false;
+    const auto okna = [&](const QAction* a, bool poleMuze) {
+      return a->isEnabled() && a->shortcuts().contains(klavesa) &&
+             !(pole->isModified() && poleMuze);
+    };
+    // Not accepted: the window's shortcut takes the key.
+    return okna(zpet_, pole->isUndoAvailable()) || okna(znovu_, pole->isRedoAvailable());
   }
 
  private:
-  QList<const QAction*> akce_;
+  const QAction* zpet_;
+  const QAction* znovu_;
 };
+
+// Clears a field's own history of typing, which setting its text does;
+// the cursor and the selection stay where they were.
+void zapomenPsani(QLineEdit* pole) {
+  const int kurzor = pole->cursorPosition();
+  const int od = pole->selectionStart();
+  const int delka = pole->selectionLength();
+  pole->setText(pole->text());
+  if (od < 0) {
+    pole->setCursorPosition(kurzor);
+  } else if (kurzor == od) {
+    pole->setSelection(od + delka, -delka);
+  } else {
+    pole->setSelection(od, delka);
+  }
+}
 
 // One change of the working file in the history. The window takes it back
 // or brings it back itself, through the race list, before it moves the
@@ -288,9 +307,9 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  auto* historieVPoli = new KlavesyHistorieVPoli(this, {ui_->zpet, ui_->znovu});
-  for (QLineEdit* pole : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5}) {
-    pole->installEventFilter(historieVPoli);
+  auto* historieVPoli = new KlavesyHistorieVPoli(this, ui_->zpet, ui_->znovu);
+  for (QLineEdit* p : pole()) {
+    p->installEventFilter(historieVPoli);
   }
   connect(ui_->zpet, &QAction::triggered, this, &Tuvod::zpetClick);
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
@@ -413,12 +432,21 @@ void Tuvod::spust(Prace&& prace) {
   if (!hlaseni.isEmpty()) {
     stav_->oznam(hlaseni.join(QLatin1Char(' ')), zobrazene.join(QLatin1Char(' ')));
   }
+  // Typing before the command is no longer the fields' to take back: Ctrl+Z
+  // now takes back the command.
+  for (QLineEdit* p : pole()) {
+    zapomenPsani(p);
+  }
   --prikazy_;
   sleduj();
   // A change another program made before the watch was set anew is not told
   // to the new watch; a command that lists nothing into the list ("Tisk")
   // would leave it unseen, so the file is compared once more.
   obnoveni_->start();
+}
+
+std::array<QLineEdit*, 5> Tuvod::pole() const {
+  return {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5};
 }
 
 void Tuvod::poPrikazu() {

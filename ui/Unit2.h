@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 class QFileDialog;
 class QFileSystemWatcher;
+class QLineEdit;
 class QProgressDialog;
 class QTimer;
 class QUndoStack;
@@ -136,6 +138,9 @@ class Tuvod : public QMainWindow {
   void konec();
   // The selected competitor as the list shows it.
   Vyber vybranyZavodnik() const;
+
+  // The five edit fields: the names of either group and the points.
+  std::array<QLineEdit*, 5> pole() const;
 
   std::unique_ptr<Ui::Tuvod> ui_;
   ModelVypisu* radky_;  // the rows of ListBox1

@@ -91,6 +91,28 @@ TEST_F(Undo, TheKeysWorkInTheFieldWhereEnterWasPressed) {
   }
 }
 
+// Typing after the command is the field's to take back first; then the
+// command goes back.
+TEST_F(Undo, CtrlZInAFieldTakesBackTheTypingSinceTheCommandThenTheCommand) {
+  newFileWith({{"Jan", "Novák"}});
+  const Bytes before = readFile(path("novy.dat"));
+  type("Edit1", "Petr");
+  type("Edit2", "Kos");
+  QLineEdit* field = find<QLineEdit>("Edit2");
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_Return);
+  const Bytes after = readFile(path("novy.dat"));
+  ASSERT_NE(after, before);
+  QTest::keyClicks(field, "ova");
+  ASSERT_EQ(field->text(), "Kosova");
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), "Kos");
+  EXPECT_EQ(readFile(path("novy.dat")), after) << "the command went back before the typing";
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(readFile(path("novy.dat")), before);
+  EXPECT_EQ(field->text(), "Kos") << "typing from before the command went back";
+}
+
 TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
   std::vector<Bytes> states{readFile(path("novy.dat"))};
