@@ -55,8 +55,12 @@ std::int64_t nanoseconds(const struct timespec& t) {
 }
 
 StavSouboru fromStat(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-          static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+  return {static_cast<std::uint64_t>(st.st_dev),
+          static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          nanoseconds(st.st_mtim),
+          nanoseconds(st.st_ctim),
+          static_cast<std::uint64_t>(st.st_nlink)};
 }
 
 bool sameInode(const struct stat& a, const struct stat& b) {

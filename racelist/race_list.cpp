@@ -494,6 +494,21 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
   return hotovo(*v.f, std::move(zmena));
 }
 
+std::unique_ptr<RecordFile> Tseznam::kopieProZpet(RecordFile& f, std::uint64_t velikost) {
+  // The old file stays open, without a name, for taking the ranking back.
+  // Where another name leads to it too (a hard link), its lock would shut
+  // out the programs that use that name for as long as the step is kept,
+  // and what they write there is no part of this list's past: the old order
+  // goes to a scratch file instead, and the old file is let go.
+  if (f.stav().jmena <= 1) {
+    return nullptr;
+  }
+  auto kopie = f.scratch();
+  kopiruj(f, 0, velikost / kDelkaZaznamu, *kopie, 0);
+  kopirujZbytek(f, velikost, *kopie);
+  return kopie;
+}
+
 Vysledek Tseznam::Seradit() {
   // No test for a missing working file here: opening "" fails and is reported
   // like any other failed opening.
@@ -511,10 +526,17 @@ Vysledek Tseznam::Seradit() {
   if (auto nahrada = seradZaznamy(*f, n, pamet_, odmitniPoskozene)) {
     // The bytes of an incomplete last record stay at the end.
     kopirujZbytek(*f, velikost, nahrada->file());
+    // Made before the ranked list takes the name, so that a failure is the
+    // command's and leaves the file as it was.
+    auto kopie = kopieProZpet(*f, velikost);
     nahrada->commit();
-    // The old file stays open, without a name, for taking the ranking back.
     Zmena zmena{Zmena::Druh::serazeni};
-    zmena.puvodni = std::move(f);
+    if (kopie) {
+      zmena.puvodni = std::move(kopie);
+      f.reset();  // only read: letting it go cannot lose anything
+    } else {
+      zmena.puvodni = std::move(f);
+    }
     zapamatuj(std::move(zmena));
   } else {
     f->close();

@@ -209,6 +209,9 @@ class Tseznam {
   // Copies the bytes of an incomplete last record of z, a file of velikost
   // bytes, to the same place in c.
   static void kopirujZbytek(RecordFile& z, std::uint64_t velikost, RecordFile& c);
+  // A scratch copy of f, a file of velikost bytes about to be ranked, for
+  // the ranking's step to keep instead of f; none where f can be kept.
+  std::unique_ptr<RecordFile> kopieProZpet(RecordFile& f, std::uint64_t velikost);
   // The end of Vratit and Zopakovat: the step flushed, the file as this list
   // left it noted, the file closed.
   Vysledek krokHotov(RecordFile& f);

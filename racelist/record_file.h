@@ -22,6 +22,7 @@ struct StavSouboru {
   std::uint64_t velikost = 0;  // bytes
   std::int64_t zmenaNs = 0;    // last change of the data (mtime)
   std::int64_t stavNs = 0;     // last change of the data or metadata (ctime)
+  std::uint64_t jmena = 0;     // names leading to it (hard links)
 
   // The same file on the disk, whatever happened to its contents.
   bool tentyzSoubor(const StavSouboru& o) const { return zarizeni == o.zarizeni && uzel == o.uzel; }

@@ -329,5 +329,39 @@ TEST(Locking, AfterWaitingACommandWorksInTheFileNowBearingTheName) {
   EXPECT_EQ(readFile(dir / "stary.dat"), kTwo) << "written into the file that lost the name";
 }
 
+TEST(Locking, ARankingKeptForZpetLeavesTheOldFilesOtherNameToOtherPrograms) {
+  // After a ranking the old file lives on under its other name (a hard
+  // link), and another program may work there while this one keeps the
+  // ranking's step; taking the ranking back still brings back the order
+  // this list had.
+  test::TempDir dir;
+  const std::string name = dir / "z.dat";
+  const std::string other = dir / "stary.dat";
+  test::writeFile(name, kTwo);
+  ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+  Tseznam s;
+  s.Otevrit(name);
+  s.Seradit();
+  const std::optional<Zmena> ranking = s.VezmiZmenu();
+  ASSERT_TRUE(ranking);
+
+  test::ChildProcess another([&](const test::ToParent&) {
+    const auto fs = posixFileSystem(50ms);
+    Tseznam o(*fs);
+    o.Otevrit(other);
+    try {
+      o.Pridat("Petr", "Žák");
+    } catch (const ChybaSouboru&) {
+      return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(another.wait(), 0) << "the old file stayed locked for the ranking's step";
+  EXPECT_EQ(readFile(other), kTwo + bytesOf({kNew}));
+
+  s.Vratit(*ranking);
+  EXPECT_EQ(readFile(name), kTwo) << "taking the ranking back brought another program's change";
+}
+
 }  // namespace
 }  // namespace zorvely
