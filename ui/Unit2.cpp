@@ -304,6 +304,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
 
   stav_ = new StavovyRadek(ui_->statusbar);
   historie_ = new QUndoStack(this);
+  historie_->setUndoLimit(kKrokuZpet);
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});

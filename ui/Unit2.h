@@ -60,6 +60,10 @@ class Tuvod : public QMainWindow {
 
   // How long another program's change may wait before the list follows it.
   static constexpr std::chrono::milliseconds kObnoveni{200};
+  // Steps that Zpět can take back. A ranking's step keeps the file before it
+  // open, so that many would run out of open files in a long day of
+  // rankings; the oldest go first.
+  static constexpr int kKrokuZpet = 200;
 
   // What "Otevřít" does once its dialog has answered: the chosen name (none
   // when cancelled) becomes the working file, the caption follows, and the

@@ -1,6 +1,7 @@
 // Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
 #include <QMenu>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -111,6 +112,29 @@ TEST_F(Undo, CtrlZInAFieldTakesBackTheTypingSinceTheCommandThenTheCommand) {
   QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(readFile(path("novy.dat")), before);
   EXPECT_EQ(field->text(), "Kos") << "typing from before the command went back";
+}
+
+// Each ranking kept for Zpět holds the file before it open: a day of
+// rankings after every result must not run out of open files.
+TEST_F(Undo, ALongDayOfRankingsKeepsFewFilesOpenAndTheNewestStepsToTakeBack) {
+  const auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  const auto before = openFiles();
+  Bytes ranked;
+  for (int i = 1; i <= Tuvod::kKrokuZpet + 50; ++i) {
+    select(1);  // the last line, given the most points, goes first
+    type("Edit5", QString::number(i));
+    click("bodiky");
+    ranked = readFile(path("novy.dat"));
+    menu("poradi");
+    ASSERT_NE(readFile(path("novy.dat")), ranked) << "ranking " << i << " changed nothing";
+  }
+  EXPECT_LE(openFiles(), before + Tuvod::kKrokuZpet + 5);
+  undo();
+  EXPECT_EQ(readFile(path("novy.dat")), ranked);
 }
 
 TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
