@@ -405,21 +405,37 @@ TEST_P(FaultInjection, Seradit) {
   std::stable_sort(records.begin(), records.end(),
                    [](const Tzaznam& a, const Tzaznam& b) { return a.body > b.body; });
   const Bytes after = bytesOf(records) + stray;
-  atEveryFailurePoint(
-      [&] {
-        writeFile(path("z.dat"), before);
-        s.Otevrit(path("z.dat"));
-      },
-      [&] {
-        s.Seradit();
-        // The old file, kept open for taking the ranking back, goes with
-        // the change.
-        s.VezmiZmenu();
-      },
-      [&](const std::string&) {
-        checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
-      });
-  EXPECT_EQ(readFile(path("z.dat")), after);
+  // Where another name (a hard link) leads to the file, the ranking's step
+  // keeps a copy instead; that name's file never changes.
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "with a hard link" : "one name");
+    std::filesystem::remove(path("stary.dat"));
+    atEveryFailurePoint(
+        [&] {
+          std::filesystem::remove(path("stary.dat"));
+          writeFile(path("z.dat"), before);
+          if (linked) {
+            std::filesystem::create_hard_link(path("z.dat"), path("stary.dat"));
+          }
+          s.Otevrit(path("z.dat"));
+        },
+        [&] {
+          s.Seradit();
+          // The old file, kept open for taking the ranking back, goes with
+          // the change.
+          s.VezmiZmenu();
+        },
+        [&](const std::string&) {
+          checkBeforeOrAfter(readFile(path("z.dat")), before, after, s.zmeneno());
+          if (linked) {
+            EXPECT_EQ(readFile(path("stary.dat")), before);
+          }
+        });
+    EXPECT_EQ(readFile(path("z.dat")), after);
+    if (linked) {
+      EXPECT_EQ(readFile(path("stary.dat")), before);
+    }
+  }
 }
 
 // Taking a command back, and bringing it back, is all or nothing like the
@@ -439,6 +455,13 @@ TEST_P(FaultInjection, UndoAndRedo) {
       {"Vymazat in the middle", bytesOf(records) + stray, [](Tseznam& s) { s.Odebrat(3); }},
       {"Vymazat the last", bytesOf(records) + stray, [](Tseznam& s) { s.Odebrat(7); }},
       {"Vyhodnocení", bytesOf(records) + stray, [](Tseznam& s) { s.Seradit(); }},
+      // The step keeps a copy of the old file, which lives on as stary.dat.
+      {"Vyhodnocení of a file with a hard link", bytesOf(records) + stray,
+       [this](Tseznam& s) {
+         std::filesystem::remove(path("stary.dat"));
+         std::filesystem::create_hard_link(path("z.dat"), path("stary.dat"));
+         s.Seradit();
+       }},
   };
   for (const auto& c : cases) {
     for (const bool redo : {false, true}) {

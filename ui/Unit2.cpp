@@ -149,8 +149,7 @@ class KlavesyHistorieVPoli final : public QObject {
     const auto* pole = static_cast<const QLineEdit*>(watched);
     const QKeySequence klavesa(static_cast<QKeyEvent*>(event)->keyCombination());
     const auto okna = [&](const QAction* a, bool poleMuze) {
-      return a->isEnabled() && a->shortcuts().contains(klavesa) &&
-             !(pole->isModified() && poleMuze);
+      return a->isEnabled() && a->shortcuts().contains(klavesa) && !poleMuze;
     };
     // Not accepted: the window's shortcut takes the key.
     return okna(zpet_, pole->isUndoAvailable()) || okna(znovu_, pole->isRedoAvailable());
@@ -305,6 +304,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   stav_ = new StavovyRadek(ui_->statusbar);
   historie_ = new QUndoStack(this);
   historie_->setUndoLimit(kKrokuZpet);
+  connect(historie_, &QUndoStack::indexChanged, this, [this] { ++kroky_; });
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -402,6 +402,7 @@ void Tuvod::spust(Prace&& prace) {
     return {};
   };
   ++prikazy_;
+  const int krokyPred = kroky_;
   // The last command's text goes, so that it is not read as this one's
   // result.
   stav_->vymaz();
@@ -435,8 +436,11 @@ void Tuvod::spust(Prace&& prace) {
   }
   // Typing before the command is no longer the fields' to take back: Ctrl+Z
   // now takes back the command.
-  for (QLineEdit* p : pole()) {
-    zapomenPsani(p);
+  // A command that made no step (Tisk, a refused one) leaves it theirs.
+  if (kroky_ != krokyPred) {
+    for (QLineEdit* p : pole()) {
+      zapomenPsani(p);
+    }
   }
   --prikazy_;
   sleduj();

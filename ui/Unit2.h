@@ -162,6 +162,7 @@ class Tuvod : public QMainWindow {
   std::unique_ptr<FileSystem> fs_;
   Tseznam seznam_;
   Tjmena* jmena_ = nullptr;
+  int kroky_ = 0;  // moves of historie_, which end the fields' own undo of typing
   QUndoStack* historie_;  // of the working file; a new, opened or saved file starts it anew
   QFileSystemWatcher* sledovani_;
   QTimer* obnoveni_;  // gathers the watcher's signals into one re-listing

@@ -14,6 +14,7 @@
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -131,6 +132,14 @@ TEST_F(TwoPrograms, TheListFollowsAChangeThatTiskListedFirst) {
     if (afterTheNotice) {
       test::waitUntil([&] { return heard; }, 1000);
       ASSERT_TRUE(heard);
+      // Tisk while the re-listing waits, however slow the machine: its wait
+      // is held until Tisk.
+      for (QTimer* t : uvod.findChildren<QTimer*>()) {
+        if (t->isSingleShot() && t->intervalAsDuration() == Tuvod::kObnoveni) {
+          t->stop();
+        }
+      }
+      ASSERT_EQ(rowCount(), 5) << "listed before Tisk: the case would test nothing";
     }
     jmena.text()->clear();  // Tisk adds to what the preview holds
     menu("tisk");

@@ -137,6 +137,66 @@ TEST_F(Undo, ALongDayOfRankingsKeepsFewFilesOpenAndTheNewestStepsToTakeBack) {
   EXPECT_EQ(readFile(path("novy.dat")), ranked);
 }
 
+// Only a command that made a step ends the typing's turn: after one that
+// made none (Tisk, a refused one) Ctrl+Z in the field still takes back the
+// typing, not an earlier command.
+TEST_F(Undo, TypingStaysTheFieldsAfterACommandThatMadeNoStep) {
+  newFileWith({});
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // what comes between the typing and Ctrl+Z
+  } cases[] = {
+      {"nothing", [] {}},
+      {"Tisk",
+       [&] {
+         menu("tisk");
+         jmena.close();
+       }},
+      {"a refused uložit",
+       [&] {
+         test::Modals modals;
+         modals.box(Qt::Key_Return);
+         click("bodiky");  // no competitor selected
+         EXPECT_TRUE(modals.done());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    type("Edit1", "Jan");
+    type("Edit2", "Novák");
+    click("zapsat");
+    const Bytes file = readFile(path("novy.dat"));
+    QLineEdit* field = find<QLineEdit>("Edit1");
+    field->setFocus();
+    field->end(false);
+    QTest::keyClicks(field, "ek");
+    c.between();
+    uvod.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "Jan");
+    EXPECT_EQ(readFile(path("novy.dat")), file) << "an earlier command was taken back";
+  }
+}
+
+// Typing taken back in a field comes back there, before a step the window
+// could bring back.
+TEST_F(Undo, TypingTakenBackInAFieldIsBroughtBackThere) {
+  newFileWith({{"Jan", "Novák"}});
+  undo();  // the window has a step to bring back
+  const Bytes empty = readFile(path("novy.dat"));
+  QLineEdit* field = find<QLineEdit>("Edit1");
+  field->setFocus();
+  field->end(false);
+  QTest::keyClicks(field, "ek");
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(field->text(), "Jan");
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(field->text(), "Janek");
+  EXPECT_EQ(readFile(path("novy.dat")), empty) << "the window's step was brought back instead";
+}
+
 TEST_F(Undo, AChainOfFiveCommandsUndoneAndRedoneToTheSameBytes) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
   std::vector<Bytes> states{readFile(path("novy.dat"))};
