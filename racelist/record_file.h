@@ -22,7 +22,10 @@ struct StavSouboru {
   std::uint64_t velikost = 0;  // bytes
   std::int64_t zmenaNs = 0;    // last change of the data (mtime)
   std::int64_t stavNs = 0;     // last change of the data or metadata (ctime)
-  std::uint64_t jmena = 0;     // names leading to it (hard links)
+  // Names leading to it (hard links). Compared with the rest, it adds
+  // nothing the change time does not already tell: a link made or removed
+  // moves the change time too.
+  std::uint64_t jmena = 0;
 
   // The same file on the disk, whatever happened to its contents.
   bool tentyzSoubor(const StavSouboru& o) const { return zarizeni == o.zarizeni && uzel == o.uzel; }
