@@ -718,10 +718,15 @@ bool Tuvod::ulozitZmeny(Prikaz prikaz) {
 
 Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
   const QString cesta = cestaZeSeznamu(soubor);
+  // Through a symbolic link the race file is where the link points: that
+  // file goes, and the link stays to lead to the new one, which is put in
+  // the file's empty place.
+  const QFileInfo info(cesta);
+  const QString zavod = info.isSymLink() ? info.canonicalFilePath() : cesta;
   // In the trash the file manager can restore it; where there is none (a
   // network share, a file system without one), the organiser decides.
-  if (const auto vKosi = doKose(cesta)) {
-    vKosi_.emplace(*vKosi, cesta);
+  if (const auto vKosi = doKose(zavod)) {
+    vKosi_.emplace(*vKosi, zavod);
     return Uvolneni::presunut;
   }
   return otazkaVyprazdnit(this, QFileInfo(cesta).fileName(), zavodniku) ? Uvolneni::prepsat

@@ -59,8 +59,9 @@ class NoRaceLost : public test::Windows {
   const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
   const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
 
- private:
   std::string trash_;
+
+ private:
   std::string dataHome_;
 };
 
@@ -203,6 +204,40 @@ TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
             "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
   EXPECT_EQ(readFile(path("zavod.dat")), evaPetr);
   EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
+}
+
+// A name that is a symbolic link: the race file it leads to goes to the
+// trash, and the link stays, leading to the new file.
+TEST_F(NoRaceLost, ThroughASymbolicLinkTheFileItLeadsToGoesToTheTrash) {
+  struct Case {
+    const char* command;
+    const char* link;
+    Bytes after;
+  };
+  for (const Case& c : {Case{"novy", "novy.dat", Bytes{}},
+                        Case{"uloz", "odkaz.dat", bytesOf({zaznam("Jan", "Novák", 0)})}}) {
+    SCOPED_TRACE(c.command);
+    const bool ulozit = std::string(c.command) == "uloz";
+    if (ulozit) {
+      newFileWith({{"Jan", "Novák"}});
+    }
+    std::filesystem::create_directory(path("d"));
+    test::writeFile(path("d/zavod.dat"), evaPetr);
+    std::filesystem::create_symlink(path("d/zavod.dat"), path(c.link));
+    test::Modals modals;
+    if (ulozit) {
+      modals.file(c.link);
+    }
+    menu(c.command);
+    ASSERT_TRUE(modals.done());
+    EXPECT_TRUE(std::filesystem::is_symlink(path(c.link)));
+    EXPECT_EQ(readFile(path("d/zavod.dat")), c.after);
+    EXPECT_EQ(trashed("zavod.dat"), evaPetr);
+    EXPECT_EQ(uvod.seznam().soubor(), ulozit ? path(c.link) : std::string("novy.dat"));
+    std::filesystem::remove(path(c.link));
+    std::filesystem::remove_all(path("d"));
+    std::filesystem::remove_all(trash_);
+  }
 }
 
 // A text file opened by mistake: its "records" have name lengths far above 20.
