@@ -189,7 +189,10 @@ void Tjmena::Button1Click() {
     return;
   }
   if (!vytiskni(*tiskarna_)) {
-    ukazChybu(this, QStringLiteral("Tisk se nezdařil: ") + tiskarna_->printerName());
+    // Printed into a file, the printer has no name: the file is named.
+    const QString kam = tiskarna_->outputFileName().isEmpty() ? tiskarna_->printerName()
+                                                              : tiskarna_->outputFileName();
+    ukazChybu(this, QStringLiteral("Tisk se nezdařil: ") + kam);
   }
 }
 

@@ -207,6 +207,30 @@ TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
   EXPECT_FALSE(selection);
 }
 
+// Printed into a file, the printer has no name: a print that fails names
+// the file instead.
+TEST_F(Preview, APrintIntoAFileThatFailsNamesTheFile) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  const QString pdf = qpath("chybi/list.pdf");  // a folder that does not exist
+  test::Modals modals;
+  modals
+      .dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+        // Qt lists printing into a file last, after any printers.
+        auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(tiskarny, nullptr);
+        tiskarny->setCurrentIndex(tiskarny->count() - 1);
+        auto* soubor = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(soubor, nullptr);
+        soubor->setText(pdf);
+        dialog->accept();
+      })
+      .box(Qt::Key_Return);
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text, "Tisk se nezdařil: " + pdf);
+}
+
 // "Tisk" appends a long list a block of lines at a time; no line is lost or
 // joined at a block's edge, and nothing is left busy.
 TEST_F(Preview, ALongListArrivesWholeAcrossBlocks) {
