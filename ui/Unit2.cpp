@@ -19,6 +19,7 @@
 #include "racelist/damaged_records.h"
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
+#include "ui/field_keys.h"
 #include "ui/file_sizes.h"
 #include "ui/form_scale.h"
 #include "ui/listing_model.h"
@@ -112,69 +113,6 @@ class PrvniKlavesaVybira final : public QObject {
  private:
   QAbstractItemView* list_;
 };
-
-// A label's access key selects its field's text, so that typing replaces
-// it, also where the field has the focus already: Qt selects the text only
-// as the focus comes in.
-class ZkratkaOznaciText final : public QObject {
- public:
-  using QObject::QObject;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Shortcut) {
-      if (const auto* popisek = qobject_cast<QLabel*>(watched)) {
-        if (auto* pole = qobject_cast<QLineEdit*>(popisek->buddy())) {
-          pole->selectAll();
-        }
-      }
-    }
-    return false;  // the label moves the focus as before
-  }
-};
-
-// Enter leaves the focus in the field where it was pressed, and a field
-// takes Ctrl+Z and its fellows for the typing in it. Typing since the last
-// command stays the field's to take back; otherwise, while the window has a
-// step to take back or bring back, the keys are the window's Zpět and Znovu
-// there too, so that a slip of Enter is mended where it was made.
-class KlavesyHistorieVPoli final : public QObject {
- public:
-  KlavesyHistorieVPoli(QObject* parent, const QAction* zpet, const QAction* znovu)
-      : QObject(parent), zpet_(zpet), znovu_(znovu) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride) {
-      return false;
-    }
-    const auto* pole = static_cast<const QLineEdit*>(watched);
-    const QKeySequence klavesa(static_cast<QKeyEvent*>(event)->keyCombination());
-    const auto okna = [&](const QAction* a, bool poleMuze) {
-      return a->isEnabled() && a->shortcuts().contains(klavesa) && !poleMuze;
-    };
-    // Not accepted: the window's shortcut takes the key.
-    return okna(zpet_, pole->isUndoAvailable()) || okna(znovu_, pole->isRedoAvailable());
-  }
-
- private:
-  const QAction* zpet_;
-  const QAction* znovu_;
-};
-
-// Clears a field's own history of typing, which setting its text does;
-// the cursor and the selection stay where they were.
-void zapomenPsani(QLineEdit* pole) {
-  const int kurzor = pole->cursorPosition();
-  const int od = pole->selectionStart();
-  const int delka = pole->selectionLength();
-  pole->setText(pole->text());
-  if (od < 0) {
-    pole->setCursorPosition(kurzor);
-  } else if (kurzor == od) {
-    pole->setSelection(od + delka, -delka);
-  } else {
-    pole->setSelection(od, delka);
-  }
-}
 
 // One change of the working file in the history. The window takes it back
 // or brings it back itself, through the race list, before it moves the
@@ -288,12 +226,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->Edit5, &QLineEdit::returnPressed, ui_->bodiky, &QPushButton::click);
   connect(ui_->Edit3, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
-  auto* oznaceni = new ZkratkaOznaciText(this);
-  for (QLabel* popisek : findChildren<QLabel*>()) {
-    if (qobject_cast<QLineEdit*>(popisek->buddy()) != nullptr) {
-      popisek->installEventFilter(oznaceni);
-    }
-  }
+  zkratkyOznacujiText(this);
   new PrvniKlavesaVybira(ui_->ListBox1);
   vyberCislem(ui_->ListBox1);
   // The name fields take only what the race file stores.
@@ -308,10 +241,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   ui_->zpet->setShortcut(QKeySequence::Undo);
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  auto* historieVPoli = new KlavesyHistorieVPoli(this, ui_->zpet, ui_->znovu);
-  for (QLineEdit* p : pole()) {
-    p->installEventFilter(historieVPoli);
-  }
+  historieVPolich(pole(), ui_->zpet, ui_->znovu);
   connect(ui_->zpet, &QAction::triggered, this, &Tuvod::zpetClick);
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);
@@ -434,9 +364,9 @@ void Tuvod::spust(Prace&& prace) {
   if (!hlaseni.isEmpty()) {
     stav_->oznam(hlaseni.join(QLatin1Char(' ')), zobrazene.join(QLatin1Char(' ')));
   }
-  // Typing before the command is no longer the fields' to take back: Ctrl+Z
-  // now takes back the command.
-  // A command that made no step (Tisk, a refused one) leaves it theirs.
+  // Typing before a command that made a step is no longer the fields' to
+  // take back: Ctrl+Z now takes back the command. A command that made none
+  // (Tisk, a refused one) leaves it theirs.
   if (kroky_ != krokyPred) {
     for (QLineEdit* p : pole()) {
       zapomenPsani(p);
@@ -729,8 +659,8 @@ Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
     vKosi_.emplace(*vKosi, zavod);
     return Uvolneni::presunut;
   }
-  return otazkaVyprazdnit(this, QFileInfo(cesta).fileName(), zavodniku) ? Uvolneni::prepsat
-                                                                        : Uvolneni::zachovat;
+  return otazkaVyprazdnit(this, info.fileName(), zavodniku) ? Uvolneni::prepsat
+                                                            : Uvolneni::zachovat;
 }
 
 bool Tuvod::ulozitJako(const QString& vybrane) {
