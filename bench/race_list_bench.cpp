@@ -345,8 +345,14 @@ void registerCrowdedFolder(std::size_t others, std::size_t n, int reps) {
   const std::string crowded = folder() + "/crowded";
   if (::mkdir(crowded.c_str(), 0700) != 0)
     std::abort();
+  // Empty and unflushed: only their names count, and the run's start need
+  // not wait for ten thousand flushes.
   for (std::size_t i = 0; i < others; ++i) {
-    put(crowded + "/dokument" + std::to_string(i) + ".txt", {});
+    const std::string other = crowded + "/dokument" + std::to_string(i) + ".txt";
+    const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+      std::abort();
+    ::close(fd);
   }
   auto file = std::make_shared<Soubor>("zavod", n, Poradi::nahodne, crowded);
   registerPoints("points among " + std::to_string(others) + " files", file, n, reps);
