@@ -256,8 +256,9 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
     // The file is locked before it is offered, so that nothing is moved
     // away or emptied while another program works in it.
     if (auto stary = otevriJestliJe(*fs_, soubor_, Pristup::zapis)) {
-      const std::uint64_t n = stary->count();
-      const Uvolneni u = n == 0 ? Uvolneni::prepsat : uvolnit(soubor_, n);
+      // Any byte is offered, not only whole records: a short file may be
+      // something else of the organiser's that must not vanish unasked.
+      const Uvolneni u = stary->size() == 0 ? Uvolneni::prepsat : uvolnit(soubor_, stary->count());
       if (u == Uvolneni::zachovat) {
         stary->close();
         return false;
@@ -312,7 +313,7 @@ bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   // whole.
   auto zdroj = otevri(Pristup::cteni);
   auto cil = otevriJestliJe(*fs_, jmeno, Pristup::zapis);
-  const std::uint64_t zavodniku = cil ? cil->count() : 0;
+  const bool prazdny = !cil || cil->size() == 0;
   // The copy goes into a new file beside the chosen one and is renamed
   // into place: a kill leaves the old file or the whole copy, never a part.
   auto nahrada = cil ? cil->replacement() : fs_->newFile(jmeno);
@@ -320,7 +321,7 @@ bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   nahrada->file().sync();
   // The old file is offered only now, so that nothing is moved away for a
   // copy that then fails.
-  const Uvolneni u = zavodniku == 0 || !uvolnit ? Uvolneni::prepsat : uvolnit(jmeno, zavodniku);
+  const Uvolneni u = prazdny || !uvolnit ? Uvolneni::prepsat : uvolnit(jmeno, cil->count());
   if (u == Uvolneni::zachovat) {
     return false;
   }

@@ -41,8 +41,9 @@ struct Vyber {
   StavSouboru soubor;
 };
 
-// What becomes of a race file with competitors that "Nový" would empty or
-// "Uložit jako..." replace; asked while the file is locked.
+// What becomes of a file that is not empty that "Nový" would empty or
+// "Uložit jako..." replace; asked while the file is locked, with the number
+// of whole records it holds (none in a file shorter than one).
 enum class Uvolneni {
   zachovat,  // the organiser keeps it: the command is abandoned
   presunut,  // it has been moved away (into the trash): a new file takes its name

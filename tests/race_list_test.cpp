@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -343,6 +344,36 @@ TEST_F(RaceList, UlozitJakoOverwritesAnotherExistingFile) {
   openWith(bytesOf({kJan}));
   s.UlozitJako(dir / "stary.dat");
   EXPECT_EQ(readFile(dir / "stary.dat"), bytesOf({kJan}));
+}
+
+// Every byte is offered before it is emptied or replaced, with the number of
+// whole records; only an empty or missing file is taken without a word, and
+// a file kept by the organiser stays as it was.
+TEST_F(RaceList, AFileThatIsNotEmptyIsOfferedBeforeItIsEmptiedOrReplaced) {
+  struct Case {
+    std::size_t size;
+    std::optional<std::uint64_t> offered;
+  } cases[] = {{0, std::nullopt}, {1, 0}, {47, 0}, {48, 1}, {100, 2}};
+  openWith(bytesOf({kJan}));
+  const std::string working = s.soubor();
+  for (const Case& c : cases) {
+    for (const std::string target : {"novy.dat", "jiny.dat"}) {
+      SCOPED_TRACE(target + " of " + std::to_string(c.size) + " bytes");
+      const Bytes before(c.size, 'x');
+      writeFile(dir / target, before);
+      std::optional<std::uint64_t> offered;
+      const Uvolnit keep = [&](const std::string&, std::uint64_t n) {
+        offered = n;
+        return Uvolneni::zachovat;
+      };
+      const bool done = target == "novy.dat" ? s.Zalozit(keep) : s.UlozitJako(dir / target, keep);
+      EXPECT_EQ(offered, c.offered);
+      EXPECT_EQ(done, !c.offered.has_value());
+      const Bytes taken = target == "novy.dat" ? Bytes{} : bytesOf({kJan});
+      EXPECT_EQ(readFile(dir / target), c.offered ? before : taken);
+      s.Otevrit(working);
+    }
+  }
 }
 
 TEST_F(RaceList, UlozitJakoOntoTheWorkingFileItselfKeepsItsRecords) {

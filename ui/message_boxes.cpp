@@ -76,8 +76,11 @@ QString pocetZavodniku(std::uint64_t n) {
 }
 
 bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku) {
-  const QString text = QStringLiteral("Soubor ") + soubor + QStringLiteral(" obsahuje ") +
-                       pocetZavodniku(zavodniku) + QStringLiteral(". Opravdu ho vyprázdnit?");
+  const QString obsah = zavodniku == 0
+                            ? QStringLiteral(" neobsahuje žádného závodníka, ale není prázdný")
+                            : QStringLiteral(" obsahuje ") + pocetZavodniku(zavodniku);
+  const QString text =
+      QStringLiteral("Soubor ") + soubor + obsah + QStringLiteral(". Opravdu ho vyprázdnit?");
   return otazka(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                 QMessageBox::No) == QMessageBox::Yes;
 }

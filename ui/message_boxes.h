@@ -31,8 +31,9 @@ Odpoved otazkaUlozitZmeny(QWidget* parent);
 // box answer Ne.
 bool otazkaOpravduKonec(QWidget* parent);
 
-// "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?" with Ano /
-// Ne; Ne is the default, and Escape and closing the box answer it.
+// "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?" (for a file
+// shorter than one record, that it holds no competitor but is not empty)
+// with Ano / Ne; Ne is the default, and Escape and closing the box answer it.
 bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku);
 
 // "1 závodníka", "2 závodníky" to "4 závodníky", "5 závodníků" and on, as

@@ -84,13 +84,51 @@ TEST_F(NoRaceLost, NovyPutsANovyDatWithCompetitorsIntoTheTrash) {
 
 TEST_F(NoRaceLost, NovyOverAnEmptyOrMissingNovyDatAsksNothing) {
   test::Modals modals;
-  menu("novy");                                       // missing
-  menu("novy");                                       // empty
-  test::writeFile(path("novy.dat"), Bytes(47, 'x'));  // not even one whole record
-  menu("novy");
+  menu("novy");  // missing
+  menu("novy");  // empty
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
   EXPECT_TRUE(trashIsEmpty());
+}
+
+// A file too short to hold one competitor is still not emptied unasked: it
+// may be a note of the organiser's, chosen in the save dialog by mistake.
+TEST_F(NoRaceLost, AFileShorterThanOneRecordIsKeptToo) {
+  const std::string note = "Start v 9:00, dvě kola\n";
+  const Bytes before(note.begin(), note.end());
+  struct Case {
+    const char* command;
+    const char* file;
+    Bytes after;
+  };
+  for (const Case& c : {Case{"novy", "novy.dat", Bytes{}},
+                        Case{"uloz", "poznamky.txt", bytesOf({zaznam("Jan", "Novák", 0)})}}) {
+    SCOPED_TRACE(c.command);
+    const bool ulozit = std::string(c.command) == "uloz";
+    if (ulozit) {
+      newFileWith({{"Jan", "Novák"}});
+    }
+    test::writeFile(path(c.file), before);
+    test::Modals modals;  // nothing asked while there is a trash
+    if (ulozit) {
+      modals.file(c.file);
+    }
+    menu(c.command);
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(readFile(path(c.file)), c.after);
+    EXPECT_EQ(trashed(c.file), before);
+  }
+  // Without a trash the organiser is asked, and Ne keeps the note.
+  test::writeFile(path("casy.txt"), before);
+  breakTheTrash();
+  test::Modals modals;
+  modals.file("casy.txt").box(Qt::Key_Escape);
+  menu("uloz");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text,
+            "Soubor casy.txt neobsahuje žádného závodníka, ale není prázdný. Opravdu ho "
+            "vyprázdnit?");
+  EXPECT_EQ(readFile(path("casy.txt")), before);
 }
 
 TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
