@@ -56,6 +56,30 @@ class NoRaceLost : public test::Windows {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path("not-a-folder")));
   }
 
+  // "Nový" (with `file` novy.dat or a link of that name), or "Uložit
+  // jako..." of a new race holding Jan onto `file`; nothing may be asked.
+  struct Command {
+    const char* name;
+    const char* file;
+    Bytes after;  // what `file` holds then
+  };
+  void runWithoutAQuestion(const Command& c) {
+    const bool ulozit = std::string(c.name) == "uloz";
+    if (ulozit) {
+      newFileWith({{"Jan", "Novák"}});
+    }
+    test::Modals modals;
+    if (ulozit) {
+      modals.file(c.file);
+    }
+    menu(c.name);
+    EXPECT_TRUE(modals.done());
+  }
+  const Command novy{"novy", "novy.dat", Bytes{}};
+  Command ulozJanaDo(const char* file) const {
+    return {"uloz", file, bytesOf({zaznam("Jan", "Novák", 0)})};
+  }
+
   const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
   const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
 
@@ -96,25 +120,10 @@ TEST_F(NoRaceLost, NovyOverAnEmptyOrMissingNovyDatAsksNothing) {
 TEST_F(NoRaceLost, AFileShorterThanOneRecordIsKeptToo) {
   const std::string note = "Start v 9:00, dvě kola\n";
   const Bytes before(note.begin(), note.end());
-  struct Case {
-    const char* command;
-    const char* file;
-    Bytes after;
-  };
-  for (const Case& c : {Case{"novy", "novy.dat", Bytes{}},
-                        Case{"uloz", "poznamky.txt", bytesOf({zaznam("Jan", "Novák", 0)})}}) {
-    SCOPED_TRACE(c.command);
-    const bool ulozit = std::string(c.command) == "uloz";
-    if (ulozit) {
-      newFileWith({{"Jan", "Novák"}});
-    }
+  for (const Command& c : {novy, ulozJanaDo("poznamky.txt")}) {
+    SCOPED_TRACE(c.name);
     test::writeFile(path(c.file), before);
-    test::Modals modals;  // nothing asked while there is a trash
-    if (ulozit) {
-      modals.file(c.file);
-    }
-    menu(c.command);
-    ASSERT_TRUE(modals.done());
+    runWithoutAQuestion(c);  // while there is a trash
     EXPECT_EQ(readFile(path(c.file)), c.after);
     EXPECT_EQ(trashed(c.file), before);
   }
@@ -247,32 +256,17 @@ TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
 // A name that is a symbolic link: the race file it leads to goes to the
 // trash, and the link stays, leading to the new file.
 TEST_F(NoRaceLost, ThroughASymbolicLinkTheFileItLeadsToGoesToTheTrash) {
-  struct Case {
-    const char* command;
-    const char* link;
-    Bytes after;
-  };
-  for (const Case& c : {Case{"novy", "novy.dat", Bytes{}},
-                        Case{"uloz", "odkaz.dat", bytesOf({zaznam("Jan", "Novák", 0)})}}) {
-    SCOPED_TRACE(c.command);
-    const bool ulozit = std::string(c.command) == "uloz";
-    if (ulozit) {
-      newFileWith({{"Jan", "Novák"}});
-    }
+  for (const Command& c : {novy, ulozJanaDo("odkaz.dat")}) {
+    SCOPED_TRACE(c.name);
     std::filesystem::create_directory(path("d"));
     test::writeFile(path("d/zavod.dat"), evaPetr);
-    std::filesystem::create_symlink(path("d/zavod.dat"), path(c.link));
-    test::Modals modals;
-    if (ulozit) {
-      modals.file(c.link);
-    }
-    menu(c.command);
-    ASSERT_TRUE(modals.done());
-    EXPECT_TRUE(std::filesystem::is_symlink(path(c.link)));
+    std::filesystem::create_symlink(path("d/zavod.dat"), path(c.file));
+    runWithoutAQuestion(c);
+    EXPECT_TRUE(std::filesystem::is_symlink(path(c.file)));
     EXPECT_EQ(readFile(path("d/zavod.dat")), c.after);
     EXPECT_EQ(trashed("zavod.dat"), evaPetr);
-    EXPECT_EQ(uvod.seznam().soubor(), ulozit ? path(c.link) : std::string("novy.dat"));
-    std::filesystem::remove(path(c.link));
+    EXPECT_EQ(uvod.seznam().soubor(), c.file == novy.file ? std::string("novy.dat") : path(c.file));
+    std::filesystem::remove(path(c.file));
     std::filesystem::remove_all(path("d"));
     std::filesystem::remove_all(trash_);
   }
