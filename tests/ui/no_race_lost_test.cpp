@@ -81,6 +81,11 @@ class NoRaceLost : public test::Windows {
   }
 
   const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
+  // A note of the organiser's, shorter than one record.
+  const Bytes note = [] {
+    const std::string text = "Start v 9:00, dvě kola\n";
+    return Bytes(text.begin(), text.end());
+  }();
   const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
 
   std::string trash_;
@@ -118,26 +123,13 @@ TEST_F(NoRaceLost, NovyOverAnEmptyOrMissingNovyDatAsksNothing) {
 // A file too short to hold one competitor is still not emptied unasked: it
 // may be a note of the organiser's, chosen in the save dialog by mistake.
 TEST_F(NoRaceLost, AFileShorterThanOneRecordIsKeptToo) {
-  const std::string note = "Start v 9:00, dvě kola\n";
-  const Bytes before(note.begin(), note.end());
   for (const Command& c : {novy, ulozJanaDo("poznamky.txt")}) {
     SCOPED_TRACE(c.name);
-    test::writeFile(path(c.file), before);
-    runWithoutAQuestion(c);  // while there is a trash
+    test::writeFile(path(c.file), note);
+    runWithoutAQuestion(c);
     EXPECT_EQ(readFile(path(c.file)), c.after);
-    EXPECT_EQ(trashed(c.file), before);
+    EXPECT_EQ(trashed(c.file), note);
   }
-  // Without a trash the organiser is asked, and Ne keeps the note.
-  test::writeFile(path("casy.txt"), before);
-  breakTheTrash();
-  test::Modals modals;
-  modals.file("casy.txt").box(Qt::Key_Escape);
-  menu("uloz");
-  ASSERT_TRUE(modals.done());
-  EXPECT_EQ(modals.boxes().at(0).text,
-            "Soubor casy.txt neobsahuje žádného závodníka, ale není prázdný. Opravdu ho "
-            "vyprázdnit?");
-  EXPECT_EQ(readFile(path("casy.txt")), before);
 }
 
 TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
@@ -241,16 +233,25 @@ TEST_F(NoRaceLost, TheSavePromptsSaveStepTrashesToo) {
 
 TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
   newFileWith({{"Jan", "Novák"}});
-  test::writeFile(path("zavod.dat"), evaPetr);
   breakTheTrash();
-  test::Modals modals;
-  modals.file("zavod.dat").box(Qt::Key_Escape);
-  menu("uloz");
-  ASSERT_TRUE(modals.done());
-  EXPECT_EQ(modals.boxes().at(0).text,
-            "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
-  EXPECT_EQ(readFile(path("zavod.dat")), evaPetr);
-  EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
+  struct Case {
+    Bytes bytes;
+    QString question;
+  };
+  for (const Case& c :
+       {Case{evaPetr, "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?"},
+        Case{note,
+             "Soubor zavod.dat neobsahuje žádného závodníka, ale není prázdný. Opravdu "
+             "ho vyprázdnit?"}}) {
+    test::writeFile(path("zavod.dat"), c.bytes);
+    test::Modals modals;
+    modals.file("zavod.dat").box(Qt::Key_Escape);
+    menu("uloz");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text, c.question);
+    EXPECT_EQ(readFile(path("zavod.dat")), c.bytes);
+    EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
+  }
 }
 
 // A name that is a symbolic link: the race file it leads to goes to the
