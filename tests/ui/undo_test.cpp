@@ -1,4 +1,5 @@
 // Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
+#include <QAccessible>
 #include <QMenu>
 #include <chrono>
 #include <filesystem>
@@ -326,6 +327,27 @@ TEST_F(Undo, AStepAnotherProgramOverwroteIsRefusedAndKept) {
   EXPECT_TRUE(modals.boxes().at(0).text.contains("mezitím změnil jiný program"));
   EXPECT_EQ(readFile(path("novy.dat")), changed);
   EXPECT_TRUE(find<QAction>("zpet")->isEnabled()) << "the history stays";
+}
+
+// The menu names the step by the competitor as entered: an ampersand in a
+// name (a pair entered as one, "Kos & Sýkora") is shown, not read as an
+// access key that swallows it.
+TEST_F(Undo, TheMenuShowsAStepsNameAsTyped) {
+  newFileWith({{"Tým", "Kos & Sýkora"}, {"Eva", "M&M"}});
+  const auto shownInMenu = [&](const char* action) {
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(find<QMenu>("pravy1"));
+    for (int i = 0; i < menu->childCount(); ++i) {
+      if (menu->child(i)->object() == find<QAction>(action)) {
+        return menu->child(i)->text(QAccessible::Name);
+      }
+    }
+    ADD_FAILURE() << action << " is not in the menu";
+    return QString();
+  };
+  EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Eva M&M"));
+  undo();
+  EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Tým Kos & Sýkora"));
+  EXPECT_EQ(shownInMenu("znovu"), QString::fromUtf8("Znovu: zapsat Eva M&M"));
 }
 
 }  // namespace
