@@ -246,12 +246,17 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);
   connect(historie_, &QUndoStack::canRedoChanged, ui_->znovu, &QAction::setEnabled);
-  connect(historie_, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
-    ui_->zpet->setText(text.isEmpty() ? QStringLiteral("Zpět") : QStringLiteral("Zpět: ") + text);
+  // A menu reads "&" as its access key: a name keeps its own.
+  const auto jakoText = [](QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  };
+  connect(historie_, &QUndoStack::undoTextChanged, this, [this, jakoText](const QString& text) {
+    ui_->zpet->setText(text.isEmpty() ? QStringLiteral("Zpět")
+                                      : QStringLiteral("Zpět: ") + jakoText(text));
   });
-  connect(historie_, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
+  connect(historie_, &QUndoStack::redoTextChanged, this, [this, jakoText](const QString& text) {
     ui_->znovu->setText(text.isEmpty() ? QStringLiteral("Znovu")
-                                       : QStringLiteral("Znovu: ") + text);
+                                       : QStringLiteral("Znovu: ") + jakoText(text));
   });
 
   // Another program's changes to the working file: one re-listing for a
