@@ -1,13 +1,39 @@
 // Úpravy > Zpět and Znovu: a slip at the keyboard costs nothing.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QMenu>
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
+
+// A network folder may report a failed write only when the file is closed:
+// close() fails with EIO, though the descriptor is released. While this
+// names a file, the next closing of it fails so.
+static std::string closeFailsFor;
+
+extern "C" int close(int fd) {
+  if (!closeFailsFor.empty()) {
+    std::array<char, PATH_MAX> link{};
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(proc.c_str(), link.data(), link.size() - 1);
+    if (n > 0 && std::string(link.data(), static_cast<std::size_t>(n)) == closeFailsFor) {
+      closeFailsFor.clear();
+      ::syscall(SYS_close, fd);
+      errno = EIO;
+      return -1;
+    }
+  }
+  return static_cast<int>(::syscall(SYS_close, fd));
+}
 
 namespace zorvely {
 namespace {
@@ -348,6 +374,33 @@ TEST_F(Undo, TheMenuShowsAStepsNameAsTyped) {
   undo();
   EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Tým Kos & Sýkora"));
   EXPECT_EQ(shownInMenu("znovu"), QString::fromUtf8("Znovu: zapsat Eva M&M"));
+}
+
+// A command whose file fails to close (a network folder reporting a lost
+// write late) has still made its change, as its error says nothing of; the
+// newest step Zpět takes back is that change, not the ranking before it,
+// whose taking back would throw the new competitor away with it.
+TEST_F(Undo, AnEntryWhoseFileFailedToCloseIsNotLostWithTheRankingBefore) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  select(1);
+  type("Edit5", "5");
+  click("bodiky");
+  menu("poradi");
+  const Bytes ranked = readFile(path("novy.dat"));
+  closeFailsFor = std::filesystem::canonical(path("novy.dat"));
+  test::Modals modals;
+  modals.box(Qt::Key_Return);
+  type("Edit1", "Petr");
+  type("Edit2", "Kos");
+  click("zapsat");
+  ASSERT_TRUE(modals.done());
+  ASSERT_TRUE(closeFailsFor.empty()) << "the file was never closed";
+  closeFailsFor.clear();
+  const Bytes entered = readFile(path("novy.dat"));
+  ASSERT_EQ(entered.size(), ranked.size() + 48) << "Petr Kos is not in the file";
+  EXPECT_EQ(undoText(), QString::fromUtf8("Zpět: zapsat Petr Kos"));
+  menu("zpet");
+  EXPECT_EQ(readFile(path("novy.dat")), ranked) << "not Petr Kos's entry was taken back";
 }
 
 }  // namespace
