@@ -379,28 +379,53 @@ TEST_F(Undo, TheMenuShowsAStepsNameAsTyped) {
 // A command whose file fails to close (a network folder reporting a lost
 // write late) has still made its change, as its error says nothing of; the
 // newest step Zpět takes back is that change, not the ranking before it,
-// whose taking back would throw the new competitor away with it.
-TEST_F(Undo, AnEntryWhoseFileFailedToCloseIsNotLostWithTheRankingBefore) {
-  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
-  select(1);
-  type("Edit5", "5");
-  click("bodiky");
-  menu("poradi");
-  const Bytes ranked = readFile(path("novy.dat"));
-  closeFailsFor = std::filesystem::canonical(path("novy.dat"));
-  test::Modals modals;
-  modals.box(Qt::Key_Return);
-  type("Edit1", "Petr");
-  type("Edit2", "Kos");
-  click("zapsat");
-  ASSERT_TRUE(modals.done());
-  ASSERT_TRUE(closeFailsFor.empty()) << "the file was never closed";
-  closeFailsFor.clear();
-  const Bytes entered = readFile(path("novy.dat"));
-  ASSERT_EQ(entered.size(), ranked.size() + 48) << "Petr Kos is not in the file";
-  EXPECT_EQ(undoText(), QString::fromUtf8("Zpět: zapsat Petr Kos"));
-  menu("zpet");
-  EXPECT_EQ(readFile(path("novy.dat")), ranked) << "not Petr Kos's entry was taken back";
+// whose taking back would throw the change away with it.
+TEST_F(Undo, AChangeWhoseFileFailedToCloseIsNotLostWithTheRankingBefore) {
+  struct Case {
+    const char* step;
+    std::function<void()> command;
+  } cases[] = {
+      {"zapsat Petr Kos",
+       [&] {
+         type("Edit1", "Petr");
+         type("Edit2", "Kos");
+         click("zapsat");
+       }},
+      {"uložit Eva Malá",
+       [&] {
+         select(0);
+         type("Edit5", "9");
+         click("bodiky");
+       }},
+      {"Opravit Eva Malá",
+       [&] {
+         select(0);
+         type("Edit3", "Jana");
+         type("Edit4", "Malá");
+         click("opravit");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    test::writeFile(path("zavod.dat"), test::bytesOf({test::zaznam("Jan", "Novák", 0),
+                                                      test::zaznam("Eva", "Malá", 5)}));
+    uvod.otevriSoubor(qpath("zavod.dat"));
+    menu("poradi");  // Eva first
+    const Bytes ranked = readFile(path("zavod.dat"));
+    ASSERT_NE(ranked,
+              test::bytesOf({test::zaznam("Jan", "Novák", 0), test::zaznam("Eva", "Malá", 5)}));
+    closeFailsFor = std::filesystem::canonical(path("zavod.dat"));
+    test::Modals modals;
+    modals.box(Qt::Key_Return);  // the failed closing
+    c.command();
+    ASSERT_TRUE(modals.done());
+    ASSERT_TRUE(closeFailsFor.empty()) << "the file was never closed";
+    const Bytes changed = readFile(path("zavod.dat"));
+    ASSERT_NE(changed, ranked) << "the change is not in the file";
+    EXPECT_EQ(undoText(), QString::fromUtf8("Zpět: ") + QString::fromUtf8(c.step));
+    menu("zpet");
+    EXPECT_EQ(readFile(path("zavod.dat")), ranked) << "not the newest change was taken back";
+  }
 }
 
 }  // namespace
