@@ -771,8 +771,8 @@ void Tuvod::Konec2Click() {
 
 void Tuvod::poradiClick() {
   spust([this] {
-    const Vysledek vysledek = seznam_.Seradit();
-    zaznamenej(QStringLiteral("Vyhodnocení"));
+    const Vysledek vysledek =
+        sKrokem(QStringLiteral("Vyhodnocení"), {}, [&] { return seznam_.Seradit(); });
     // Also when the list was in order already: it is, and nothing was written.
     hotovo_ = QStringLiteral("Seznam je seřazen podle bodů.");
     proved(vysledek);
@@ -794,6 +794,19 @@ void Tuvod::zaznamenej(const QString& prikaz, const std::function<QString(const 
                                     zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
   historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
+}
+
+template <class Provest>
+Vysledek Tuvod::sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
+                        Provest&& provest) {
+  try {
+    const Vysledek vysledek = provest();
+    zaznamenej(prikaz, hotovo);
+    return vysledek;
+  } catch (...) {
+    zaznamenej(prikaz);  // the error box says the rest
+    throw;
+  }
 }
 
 void Tuvod::zpetClick() {
@@ -833,10 +846,11 @@ Vyber Tuvod::vybranyZavodnik() const {
 
 void Tuvod::zapsatClick() {
   spust([this] {
-    const Vysledek vysledek =
-        seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
-    zaznamenej(QStringLiteral("zapsat"), [](const Zmena& z) {
+    const auto zapsan = [](const Zmena& z) {
       return QStringLiteral("Zapsán závodník ") + kdo(z.po) + QLatin1Char('.');
+    };
+    const Vysledek vysledek = sKrokem(QStringLiteral("zapsat"), zapsan, [&] {
+      return seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
     });
     proved(vysledek);
   });
@@ -844,10 +858,12 @@ void Tuvod::zapsatClick() {
 
 void Tuvod::opravitClick() {
   spust([this] {
-    const Vysledek vysledek = seznam_.Prejmenovat(
-        vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()), textDoSeznamu(ui_->Edit4->text()));
-    zaznamenej(QStringLiteral("Opravit"), [](const Zmena& z) {
+    const auto opraveno = [](const Zmena& z) {
       return QStringLiteral("Opraveno: ") + kdo(z.po) + QLatin1Char('.');
+    };
+    const Vysledek vysledek = sKrokem(QStringLiteral("Opravit"), opraveno, [&] {
+      return seznam_.Prejmenovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()),
+                                 textDoSeznamu(ui_->Edit4->text()));
     });
     proved(vysledek);
   });
@@ -855,21 +871,24 @@ void Tuvod::opravitClick() {
 
 void Tuvod::vymazatClick() {
   spust([this] {
-    const Vysledek vysledek = seznam_.Odebrat(vybranyZavodnik());
-    zaznamenej(QStringLiteral("Vymazat"), [](const Zmena& z) {
+    const auto vymazan = [](const Zmena& z) {
       return QStringLiteral("Vymazán závodník ") + kdo(z.pred) + QLatin1Char('.');
-    });
+    };
+    const Vysledek vysledek = sKrokem(QStringLiteral("Vymazat"), vymazan,
+                                      [&] { return seznam_.Odebrat(vybranyZavodnik()); });
     proved(vysledek);
   });
 }
 
 void Tuvod::bodikyClick() {
   spust([this] {
-    const Vysledek vysledek = seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
     // The points as the file keeps them, not as typed.
-    zaznamenej(QStringLiteral("uložit"), [](const Zmena& z) {
+    const auto ulozeny = [](const Zmena& z) {
       return QStringLiteral("Uloženy body: ") + kdo(z.po) + QStringLiteral(", ") +
              QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(z.po))) + QLatin1Char('.');
+    };
+    const Vysledek vysledek = sKrokem(QStringLiteral("uložit"), ulozeny, [&] {
+      return seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
     });
     proved(vysledek);
   });

@@ -111,6 +111,13 @@ class Tuvod : public QMainWindow {
   // by the command and the competitor, and has the status line say what
   // hotovo makes of it; nothing when the command changed nothing.
   void zaznamenej(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo = {});
+  // Runs a race list command that may change the file, and keeps its change
+  // as zaznamenej does, also where the command then fails: a file that did
+  // not close (a network folder reporting a lost write late) holds the
+  // change all the same, and Zpět must take back that one first.
+  template <class Provest>
+  Vysledek sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
+                   Provest&& provest);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();
@@ -162,7 +169,7 @@ class Tuvod : public QMainWindow {
   std::unique_ptr<FileSystem> fs_;
   Tseznam seznam_;
   Tjmena* jmena_ = nullptr;
-  int kroky_ = 0;  // moves of historie_, which end the fields' own undo of typing
+  int kroky_ = 0;         // moves of historie_, which end the fields' own undo of typing
   QUndoStack* historie_;  // of the working file; a new, opened or saved file starts it anew
   QFileSystemWatcher* sledovani_;
   QTimer* obnoveni_;  // gathers the watcher's signals into one re-listing
