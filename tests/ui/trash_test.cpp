@@ -1,0 +1,511 @@
+// The desktop's trash as the operating system really treats it. Qt moves a
+// file to the trash with its own calls, below the race list's file layer,
+// so the calls that write, flush and rename are interposed here (this
+// executable's write and renameat2 come before the C library's, for Qt as
+// for our code): a test can kill the program right after any of them, make
+// one fail, or have a write land only in part, as on a full disk.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "racelist/race_list.h"
+#include "tests/support/child_process.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/trash.h"
+
+namespace {
+
+// What the interposed calls do while armed. Only calls on files count: not
+// the pipes and terminals the tests themselves write to.
+struct Plan {
+  bool armed = false;
+  int calls = 0;
+  int killAfter = 0;  // the n-th call lands, then the program is killed
+  int failAt = 0;     // the n-th call fails with `error` and does nothing
+  int error = 0;
+  // Writes into a trash info land up to this byte of it and then fail with
+  // ENOSPC, as on a disk that fills up at a page boundary; 0 for never.
+  off_t trashInfoUpTo = 0;
+  // What another program does just before a rename to that name.
+  std::function<void(const std::string& to)> beforeRename;
+  std::vector<std::string> seen;  // each counted call, for the messages
+};
+Plan plan;
+
+// Arms a fresh plan.
+Plan& arm() {
+  plan = Plan{};
+  plan.armed = true;
+  return plan;
+}
+
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string pathOf(int fd) {
+  char link[PATH_MAX];
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(proc.c_str(), link, sizeof link - 1);
+  return n < 0 ? std::string() : std::string(link, static_cast<std::size_t>(n));
+}
+
+template <class Call>
+auto step(const char* name, const std::string& path, Call call) -> decltype(call()) {
+  const bool counted = plan.armed && path.starts_with('/') && !path.starts_with("/dev/");
+  if (counted) {
+    ++plan.calls;
+    plan.seen.push_back(std::string(name) + " " + path);
+    if (plan.calls == plan.failAt) {
+      errno = plan.error;
+      return -1;
+    }
+  }
+  const auto result = call();
+  if (counted && plan.calls == plan.killAfter) {
+    ::kill(::getpid(), SIGKILL);
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+ssize_t write(int fd, const void* buf, size_t n) {
+  static const auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (!plan.armed) {
+    return real(fd, buf, n);
+  }
+  const std::string path = pathOf(fd);
+  return step("write", path, [&]() -> ssize_t {
+    if (plan.trashInfoUpTo > 0 && path.ends_with(".trashinfo")) {
+      const off_t at = ::lseek(fd, 0, SEEK_CUR);
+      if (at >= plan.trashInfoUpTo) {
+        errno = ENOSPC;
+        return -1;
+      }
+      n = std::min<size_t>(n, static_cast<size_t>(plan.trashInfoUpTo - at));
+    }
+    return real(fd, buf, n);
+  });
+}
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
+  static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  return step("pwrite", plan.armed ? pathOf(fd) : std::string(),
+              [&] { return real(fd, buf, n, at); });
+}
+int fsync(int fd) {
+  static const auto real = next<int (*)(int)>("fsync");
+  return step("fsync", plan.armed ? pathOf(fd) : std::string(), [&] { return real(fd); });
+}
+int fdatasync(int fd) {
+  static const auto real = next<int (*)(int)>("fdatasync");
+  return step("fdatasync", plan.armed ? pathOf(fd) : std::string(), [&] { return real(fd); });
+}
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (plan.armed && plan.beforeRename) {
+    plan.beforeRename(to);
+  }
+  return step("renameat2", plan.armed ? std::filesystem::absolute(to).string() : std::string(),
+              [&] { return real(fromDir, from, toDir, to, flags); });
+}
+int rename(const char* from, const char* to) {
+  static const auto real = next<int (*)(const char*, const char*)>("rename");
+  if (plan.armed && plan.beforeRename) {
+    plan.beforeRename(to);
+  }
+  return step("rename", plan.armed ? std::filesystem::absolute(to).string() : std::string(),
+              [&] { return real(from, to); });
+}
+}
+
+namespace zorvely {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::readFile;
+using test::zaznam;
+
+std::string trashFolder() {
+  return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+}
+
+// Whether the trash holds `bytes` where a file manager restores them to
+// `original`: the file in files/, and beside it in info/ a trash info of
+// three lines whose Path, percent-decoded as file managers read it, is the
+// original, and whose date is whole.
+bool restorable(const std::string& original, const Bytes& bytes, std::string* why = nullptr) {
+  const std::filesystem::path trash = trashFolder();
+  if (!std::filesystem::exists(trash / "files")) {
+    return false;
+  }
+  static const std::regex info(
+      "\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+  for (const auto& e : std::filesystem::directory_iterator(trash / "files")) {
+    if (!e.is_regular_file() || readFile(e.path()) != bytes) {
+      continue;
+    }
+    const Bytes raw = readFile(trash / "info" / (e.path().filename().string() + ".trashinfo"));
+    const std::string text(raw.begin(), raw.end());
+    std::smatch m;
+    if (std::regex_match(text, m, info) &&
+        QUrl::fromPercentEncoding(QByteArray::fromStdString(m[1].str())).toStdString() ==
+            original) {
+      return true;
+    }
+    if (why != nullptr) {
+      *why =
+          e.path().filename().string() + " is in the trash, its trash info reads \"" + text + "\"";
+    }
+  }
+  return false;
+}
+
+// What the window does with a file to be emptied or replaced, where the
+// organiser would be asked: keeps it.
+Uvolneni doKoseNeboNechat(const std::string& soubor, std::uint64_t) {
+  return doKose(QString::fromStdString(soubor)) ? Uvolneni::presunut : Uvolneni::zachovat;
+}
+
+const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
+const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
+
+class TrashKill : public ::testing::Test {
+ protected:
+  TrashKill() { std::filesystem::remove_all(trashFolder()); }
+  ~TrashKill() override { std::filesystem::remove_all(trashFolder()); }
+
+  test::TempDir dir;
+  test::CurrentDir here{dir.path()};
+};
+
+// Killed right after any call that writes, flushes or renames, "Nový" and
+// "Uložit jako..." leave the file they replace where it was, or in the
+// trash where the file manager can restore it.
+TEST_F(TrashKill, AfterEachStepTheReplacedFileIsInPlaceOrRestorable) {
+  struct Case {
+    const char* command;
+    const char* file;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"Nový", "novy.dat", [] { Tseznam().Zalozit(doKoseNeboNechat); }},
+      {"Uložit jako...", "zavod.dat",
+       [] {
+         Tseznam s;
+         s.Otevrit("zdroj.dat");
+         s.UlozitJako("zavod.dat", doKoseNeboNechat);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string file = dir / c.file;
+    const auto reset = [&] {
+      std::filesystem::remove_all(trashFolder());
+      test::writeFile(file, evaPetr);
+      test::writeFile(dir / "zdroj.dat", jan);
+    };
+    // The steps, as the command takes them here.
+    reset();
+    arm();
+    c.run();
+    const std::vector<std::string> steps = plan.seen;
+    plan = Plan{};
+    ASSERT_TRUE(restorable(file, evaPetr)) << "the command did not trash the file";
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+      reset();
+      test::ChildProcess child([&](const test::ToParent&) {
+        arm().killAfter = static_cast<int>(n);
+        c.run();
+        return 0;
+      });
+      EXPECT_EQ(child.wait(), 128 + SIGKILL) << "not killed after " << steps[n - 1];
+      std::string why;
+      EXPECT_TRUE((test::exists(file) && readFile(file) == evaPetr) ||
+                  restorable(file, evaPetr, &why))
+          << "killed after " << steps[n - 1] << ": " << why;
+    }
+  }
+}
+
+// Answers every message box with Escape (Ne to a question) and keeps its
+// text, for commands whose boxes depend on the step that failed.
+class AnyBoxes {
+ public:
+  AnyBoxes() {
+    timer_.callOnTimeout([this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        box->reject();
+      }
+    });
+    timer_.start(10);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+class TrashWindow : public test::Windows {
+ protected:
+  TrashWindow() { std::filesystem::remove_all(trashFolder()); }
+  ~TrashWindow() override {
+    plan = Plan{};
+    std::filesystem::remove_all(trashFolder());
+  }
+  QString status() { return uvod.statusBar()->currentMessage(); }
+  bool trashIsEmpty() const {
+    const std::string files = trashFolder() + "/files";
+    return !std::filesystem::exists(files) || std::filesystem::is_empty(files);
+  }
+};
+
+// A full disk that takes the trash info up to a page boundary inside its
+// date: the info is not whole, so the move does not count; the file goes
+// back and the organiser is asked. (A deep folder of Czech names makes the
+// percent-encoded path long enough to reach the boundary.)
+TEST_F(TrashWindow, ATrashInfoCutByAFullDiskIsNoMove) {
+  std::string deep = std::filesystem::canonical(dir.path());
+  const auto encoded = [&] {
+    return QUrl::toPercentEncoding(QString::fromStdString(deep + "/novy.dat"), "/").size();
+  };
+  // "[Trash Info]\nPath=" and the path, "\nDeletionDate=" and "2026-" reach
+  // the page's end.
+  const qsizetype pathUpTo = 4096 - 18 - 14 - 5;
+  std::string cesky;
+  for (int i = 0; i < 100; ++i) {
+    cesky += "č";
+  }
+  while (pathUpTo - encoded() > 801) {
+    deep += "/" + cesky;
+  }
+  for (qsizetype rest = pathUpTo - encoded(); rest > 0; rest = pathUpTo - encoded()) {
+    const qsizetype n = rest - 1 <= 200 ? rest - 1 : rest - 201 == 1 ? 150 : 200;
+    deep += "/" + std::string(static_cast<std::size_t>(n), 'a');
+  }
+  ASSERT_EQ(encoded(), pathUpTo);
+  std::filesystem::create_directories(deep);
+  const test::CurrentDir there(deep);
+  test::writeFile(deep + "/novy.dat", evaPetr);
+
+  arm().trashInfoUpTo = 4096;
+  test::Modals modals;
+  modals.box(Qt::Key_Escape);  // Ne: the organiser keeps it
+  menu("novy");
+  plan = Plan{};
+  EXPECT_TRUE(modals.done()) << "not asked";
+  EXPECT_EQ(readFile(deep + "/novy.dat"), evaPetr);
+  EXPECT_TRUE(trashIsEmpty());
+  EXPECT_EQ(status(), "");
+}
+
+// A trash that takes no trash info, read-only or for a name too long for
+// one (the info's name is the file's with ".trashinfo" after it): the
+// command still ends, and the organiser is asked. Run in a child process
+// that an alarm ends should it hang; a trash that works shows the child
+// itself ends.
+TEST_F(TrashWindow, ATrashThatTakesNoTrashInfoStillLetsTheCommandEnd) {
+  newFileWith({{"Jan", "Novák"}});
+  const std::string trash = trashFolder();
+  std::filesystem::create_directories(trash + "/files");
+  std::filesystem::create_directories(trash + "/info");
+  const std::string longName = std::string(246, 'z') + ".dat";  // 250 bytes
+  struct Case {
+    const char* what;
+    std::string file;
+    bool readOnlyTrash;
+    bool trashed;  // or the organiser is asked
+  };
+  for (const Case& c : {Case{"a trash that works", "zavod.dat", false, true},
+                        Case{"a read-only trash", "zavod.dat", true, false},
+                        Case{"a name of 250 bytes", longName, false, false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string file = path(c.file.c_str());
+    test::writeFile(file, evaPetr);
+    bool mounted = false;
+    if (c.readOnlyTrash) {
+      if (::geteuid() == 0) {
+        mounted = ::mount(trash.c_str(), trash.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                  ::mount(nullptr, trash.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                          nullptr) == 0;
+        ASSERT_TRUE(mounted) << std::strerror(errno);
+      } else {
+        for (const char* sub : {"/files", "/info"}) {
+          std::filesystem::permissions(
+              trash + sub, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        }
+      }
+    }
+    test::ChildProcess child([&](const test::ToParent&) {
+      ::alarm(10);
+      test::Modals modals;
+      modals.file(QString::fromStdString(c.file));
+      if (!c.trashed) {
+        modals.box(Qt::Key_Escape);  // Ne: the organiser keeps it
+      }
+      menu("uloz");
+      const bool kept = c.trashed ? restorable(file, evaPetr) : readFile(file) == evaPetr;
+      return modals.done() && kept ? 0 : 3;
+    });
+    const int code = child.wait();
+    EXPECT_NE(code, 128 + SIGALRM) << "the command hung";
+    EXPECT_EQ(code, 0) << "not asked, or the file is neither in place nor in the trash";
+    if (mounted) {
+      ::umount2(trash.c_str(), MNT_DETACH);
+    } else if (c.readOnlyTrash) {
+      for (const char* sub : {"/files", "/info"}) {
+        std::filesystem::permissions(trash + sub, std::filesystem::perms::owner_all);
+      }
+    }
+    std::filesystem::remove(file);
+  }
+}
+
+// ENOSPC or EIO at any one step of "Nový" over a race file: the file stays
+// where it was, or lies in the trash where it can be restored from; where a
+// failed command leaves it there, the status line says where it is.
+TEST_F(TrashWindow, EachFailingStepOfNovyKeepsTheFileAndSaysWhereItIs) {
+  // The steps, as "Nový" takes them here.
+  test::writeFile(path("novy.dat"), evaPetr);
+  arm();
+  menu("novy");
+  const std::vector<std::string> steps = plan.seen;
+  plan = Plan{};
+  ASSERT_TRUE(restorable(path("novy.dat"), evaPetr));
+  ASSERT_GE(steps.size(), 4u) << "the trash's steps were not seen";
+  for (const int error : {ENOSPC, EIO}) {
+    for (std::size_t n = 1; n <= steps.size(); ++n) {
+      const std::string trace = std::string(std::strerror(error)) + " at " + steps[n - 1];
+      SCOPED_TRACE(trace);
+      std::filesystem::remove_all(trashFolder());
+      test::writeFile(path("novy.dat"), evaPetr);
+      AnyBoxes boxes;
+      arm().failAt = static_cast<int>(n);
+      plan.error = error;
+      menu("novy");
+      plan = Plan{};
+      const bool inPlace = readFile(path("novy.dat")) == evaPetr;
+      std::string why;
+      EXPECT_TRUE(inPlace || restorable(path("novy.dat"), evaPetr, &why)) << why;
+      if (!inPlace) {
+        EXPECT_EQ(status(),
+                  "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.")
+            << boxes.texts.join(" | ").toStdString();
+      }
+    }
+  }
+}
+
+// The copy's rename into the emptied place fails after the chosen file went
+// to the trash: the file comes back; where another program has put a file
+// at its name meanwhile, that one stays, and the status line says where the
+// trashed one is.
+TEST_F(TrashWindow, WhenTheCopysRenameFailsTheTrashedFileComesBackOrIsNamed) {
+  const Bytes other = bytesOf({zaznam("Ota", "Jiný", 1)});
+  struct Case {
+    const char* what;
+    bool anotherFile;
+    Bytes left;
+  };
+  for (const Case& c : {Case{"EIO", false, evaPetr}, Case{"a file put there", true, other}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(trashFolder());
+    test::writeFile(path("novy.dat"), jan);
+    uvod.otevriSoubor(qpath("novy.dat"));
+    test::writeFile(path("zavod.dat"), evaPetr);
+    bool fired = false;
+    arm();
+    plan.beforeRename = [&](const std::string& to) {
+      if (fired || !to.ends_with("zavod.dat") || to.find("/Trash/") != std::string::npos) {
+        return;
+      }
+      fired = true;
+      if (c.anotherFile) {
+        test::writeFile(path("zavod.dat"), other);
+      } else {
+        plan.failAt = plan.calls + 1;
+        plan.error = EIO;
+      }
+    };
+    test::Modals modals;
+    modals.file("zavod.dat").box(Qt::Key_Return);
+    menu("uloz");
+    plan = Plan{};
+    EXPECT_TRUE(modals.done());
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(readFile(path("zavod.dat")), c.left);
+    EXPECT_EQ(uvod.seznam().soubor(), path("novy.dat"));
+    if (c.anotherFile) {
+      EXPECT_TRUE(restorable(path("zavod.dat"), evaPetr));
+      EXPECT_EQ(status(),
+                "Závod zavod.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+    } else {
+      EXPECT_TRUE(trashIsEmpty());
+      EXPECT_EQ(status(), "");
+    }
+  }
+}
+
+// The trash info's Path is percent-encoded, as file managers read it: a
+// percent sign or a newline in the race file's path, written as it is,
+// leads them elsewhere or nowhere.
+TEST_F(TrashWindow, TheTrashInfoLeadsBackToAnyName) {
+  for (const char* folder : {"Závod v Brně", "Sprint 5%20km", "Závod\n2024"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::remove_all(trashFolder());
+    std::filesystem::create_directory(path(folder));
+    const test::CurrentDir there(path(folder));
+    const std::string file = path(folder) + "/novy.dat";
+    test::writeFile(file, evaPetr);
+    test::Modals modals;
+    menu("novy");
+    EXPECT_TRUE(modals.done());
+    EXPECT_EQ(readFile(file), Bytes{});
+    std::string why;
+    EXPECT_TRUE(restorable(file, evaPetr, &why)) << why;
+  }
+}
+
+// An older race of the same name and place, already in the trash, stays
+// there beside the newer one, each with its own trash info.
+TEST_F(TrashWindow, AnOlderRaceOfTheSameNameStaysInTheTrash) {
+  const std::string trash = trashFolder();
+  std::filesystem::create_directories(trash + "/files");
+  std::filesystem::create_directories(trash + "/info");
+  test::writeFile(trash + "/files/novy.dat", jan);
+  const std::string older =
+      "[Trash Info]\nPath=" + path("novy.dat") + "\nDeletionDate=2024-05-01T10:00:00\n";
+  test::writeFile(trash + "/info/novy.dat.trashinfo", Bytes(older.begin(), older.end()));
+  test::writeFile(path("novy.dat"), evaPetr);
+  test::Modals modals;
+  menu("novy");
+  EXPECT_TRUE(modals.done());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+  std::string why;
+  EXPECT_TRUE(restorable(path("novy.dat"), evaPetr, &why)) << why;
+  EXPECT_TRUE(restorable(path("novy.dat"), jan, &why)) << why;
+}
+
+}  // namespace
+}  // namespace zorvely
