@@ -283,28 +283,21 @@ class TrashWindow : public test::Windows {
 
 // A full disk that takes the trash info up to a page boundary inside its
 // date: the info is not whole, so the move does not count; the file goes
-// back and the organiser is asked. (A deep folder of Czech names makes the
-// percent-encoded path long enough to reach the boundary.)
+// back and the organiser is asked. (A deep folder makes the path long
+// enough to reach the boundary; plain letters read alike encoded or not.)
 TEST_F(TrashWindow, ATrashInfoCutByAFullDiskIsNoMove) {
   std::string deep = std::filesystem::canonical(dir.path());
-  const auto encoded = [&] {
+  const auto length = [&] {
     return QUrl::toPercentEncoding(QString::fromStdString(deep + "/novy.dat"), "/").size();
   };
   // "[Trash Info]\nPath=" and the path, "\nDeletionDate=" and "2026-" reach
   // the page's end.
   const qsizetype pathUpTo = 4096 - 18 - 14 - 5;
-  std::string cesky;
-  for (int i = 0; i < 100; ++i) {
-    cesky += "č";
-  }
-  while (pathUpTo - encoded() > 801) {
-    deep += "/" + cesky;
-  }
-  for (qsizetype rest = pathUpTo - encoded(); rest > 0; rest = pathUpTo - encoded()) {
+  for (qsizetype rest = pathUpTo - length(); rest > 0; rest = pathUpTo - length()) {
     const qsizetype n = rest - 1 <= 200 ? rest - 1 : rest - 201 == 1 ? 150 : 200;
     deep += "/" + std::string(static_cast<std::size_t>(n), 'a');
   }
-  ASSERT_EQ(encoded(), pathUpTo);
+  ASSERT_EQ(length(), pathUpTo);
   std::filesystem::create_directories(deep);
   const test::CurrentDir there(deep);
   test::writeFile(deep + "/novy.dat", evaPetr);
