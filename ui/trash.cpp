@@ -3,6 +3,7 @@
 #include <linux/magic.h>
 #include <sys/vfs.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,20 +37,26 @@ QString infoKose(const QString& vKosi) {
 }
 
 // Whether the desktop can restore the file from its trash info: the info is
-// whole, with the original path and the date.
+// whole, with the original path and the date. A full disk may cut it
+// anywhere, the date's line included, so the date must read whole and the
+// last line must end.
 bool infoJeCele(const QString& info) {
   QFile f(info);
   if (!f.open(QIODevice::ReadOnly)) {
     return false;
   }
-  const QList<QByteArray> radky = f.readAll().split('\n');
+  const QByteArray text = f.readAll();
+  const QList<QByteArray> radky = text.split('\n');
   bool cesta = false;
   bool datum = false;
   for (const QByteArray& radka : radky) {
     cesta = cesta || (radka.startsWith("Path=") && radka.size() > 5);
-    datum = datum || (radka.startsWith("DeletionDate=") && radka.size() > 13);
+    datum = datum || (radka.startsWith("DeletionDate=") &&
+                      QDateTime::fromString(QString::fromLatin1(radka.mid(13)),
+                                            QStringLiteral("yyyy-MM-ddThh:mm:ss"))
+                          .isValid());
   }
-  return !radky.isEmpty() && radky.constFirst() == "[Trash Info]" && cesta && datum;
+  return text.endsWith('\n') && radky.constFirst() == "[Trash Info]" && cesta && datum;
 }
 
 }  // namespace
