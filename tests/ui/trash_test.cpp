@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -43,6 +44,9 @@ struct Plan {
   // Writes into a trash info land up to this byte of it and then fail with
   // ENOSPC, as on a disk that fills up at a page boundary; 0 for never.
   off_t trashInfoUpTo = 0;
+  // Opening a trash info fails with this error, as on a full disk whose
+  // info folder has no room for a new name; 0 for never.
+  int trashInfoOpenError = 0;
   // What another program does just before a rename to that name.
   std::function<void(const std::string& to)> beforeRename;
   std::vector<std::string> seen;  // each counted call, for the messages
@@ -106,6 +110,22 @@ ssize_t write(int fd, const void* buf, size_t n) {
     }
     return real(fd, buf, n);
   });
+}
+int open64(const char* path, int flags, ...) {
+  static const auto real = next<int (*)(const char*, int, ...)>("open64");
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  if (plan.armed && plan.trashInfoOpenError != 0 &&
+      std::string_view(path).ends_with(".trashinfo")) {
+    errno = plan.trashInfoOpenError;
+    return -1;
+  }
+  return real(path, flags, mode);
 }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
@@ -313,8 +333,8 @@ TEST_F(TrashWindow, ATrashInfoCutByAFullDiskIsNoMove) {
   EXPECT_EQ(status(), "");
 }
 
-// A trash that takes no trash info, read-only or for a name too long for
-// one (the info's name is the file's with ".trashinfo" after it): the
+// A trash that takes no trash info, read-only, full, or for a name too long
+// for one (the info's name is the file's with ".trashinfo" after it): the
 // command still ends, and the organiser is asked. Run in a child process
 // that an alarm ends should it hang; a trash that works shows the child
 // itself ends.
@@ -328,11 +348,13 @@ TEST_F(TrashWindow, ATrashThatTakesNoTrashInfoStillLetsTheCommandEnd) {
     const char* what;
     std::string file;
     bool readOnlyTrash;
+    int infoOpenError;
     bool trashed;  // or the organiser is asked
   };
-  for (const Case& c : {Case{"a trash that works", "zavod.dat", false, true},
-                        Case{"a read-only trash", "zavod.dat", true, false},
-                        Case{"a name of 250 bytes", longName, false, false}}) {
+  for (const Case& c : {Case{"a trash that works", "zavod.dat", false, 0, true},
+                        Case{"a read-only trash", "zavod.dat", true, 0, false},
+                        Case{"a name of 250 bytes", longName, false, 0, false},
+                        Case{"a full disk", "zavod.dat", false, ENOSPC, false}}) {
     SCOPED_TRACE(c.what);
     const std::string file = path(c.file.c_str());
     test::writeFile(file, evaPetr);
@@ -352,6 +374,7 @@ TEST_F(TrashWindow, ATrashThatTakesNoTrashInfoStillLetsTheCommandEnd) {
     }
     test::ChildProcess child([&](const test::ToParent&) {
       ::alarm(10);
+      arm().trashInfoOpenError = c.infoOpenError;
       test::Modals modals;
       modals.file(QString::fromStdString(c.file));
       if (!c.trashed) {
