@@ -28,6 +28,7 @@
 
 #include "racelist/race_list.h"
 #include "tests/support/child_process.h"
+#include "tests/support/mounted.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/trash.h"
 
@@ -173,9 +174,10 @@ std::string trashFolder() {
 // Whether the trash holds `bytes` where a file manager restores them to
 // `original`: the file in files/, and beside it in info/ a trash info of
 // three lines whose Path, percent-decoded as file managers read it, is the
-// original, and whose date is whole.
-bool restorable(const std::string& original, const Bytes& bytes, std::string* why = nullptr) {
-  const std::filesystem::path trash = trashFolder();
+// original, and whose date is whole. A trash at the top of another file
+// system may name the path from there.
+bool restorable(const std::string& original, const Bytes& bytes, std::string* why = nullptr,
+                const std::filesystem::path& trash = trashFolder()) {
   if (!std::filesystem::exists(trash / "files")) {
     return false;
   }
@@ -188,9 +190,12 @@ bool restorable(const std::string& original, const Bytes& bytes, std::string* wh
     const Bytes raw = readFile(trash / "info" / (e.path().filename().string() + ".trashinfo"));
     const std::string text(raw.begin(), raw.end());
     std::smatch m;
-    if (std::regex_match(text, m, info) &&
-        QUrl::fromPercentEncoding(QByteArray::fromStdString(m[1].str())).toStdString() ==
-            original) {
+    const auto leadsBack = [&] {
+      const std::string p =
+          QUrl::fromPercentEncoding(QByteArray::fromStdString(m[1].str())).toStdString();
+      return p == original || (!p.starts_with('/') && trash.parent_path() / p == original);
+    };
+    if (std::regex_match(text, m, info) && leadsBack()) {
       return true;
     }
     if (why != nullptr) {
@@ -521,6 +526,27 @@ TEST_F(TrashWindow, AnOlderRaceOfTheSameNameStaysInTheTrash) {
   std::string why;
   EXPECT_TRUE(restorable(path("novy.dat"), evaPetr, &why)) << why;
   EXPECT_TRUE(restorable(path("novy.dat"), jan, &why)) << why;
+}
+
+// A race file on another file system goes to that file system's own trash
+// ($topdir/.Trash-$uid), from which the file manager restores it.
+TEST_F(TrashWindow, OnAnotherFileSystemTheFileGoesToItsOwnTrash) {
+  const std::string at = path("disk");
+  const test::Mounted mounted("full", at);  // an ext2 file system, not filled
+  if (!mounted.skip().empty()) {
+    GTEST_SKIP() << mounted.skip();
+  }
+  const test::CurrentDir there(at);
+  test::writeFile(at + "/novy.dat", evaPetr);
+  test::Modals modals;
+  menu("novy");
+  EXPECT_TRUE(modals.done());
+  EXPECT_EQ(readFile(at + "/novy.dat"), Bytes{});
+  std::string why;
+  EXPECT_TRUE(
+      restorable(at + "/novy.dat", evaPetr, &why, at + "/.Trash-" + std::to_string(::getuid())))
+      << why;
+  EXPECT_EQ(status(), "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
 }
 
 }  // namespace
