@@ -1,94 +1,218 @@
 #include "ui/trash.h"
 
+#include <fcntl.h>
 #include <linux/magic.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <cerrno>
+#include <optional>
+#include <utility>
 
 #include "racelist/errors.h"
 
 namespace zorvely {
 namespace {
 
-// Whether a folder is a freedesktop.org trash: $XDG_DATA_HOME/Trash,
-// $topdir/.Trash-$uid or $topdir/.Trash/$uid.
-bool jeKos(const QDir& kos) {
-  QDir nad = kos;
-  return kos.dirName() == QLatin1String("Trash") ||
-         kos.dirName().startsWith(QLatin1String(".Trash-")) ||
-         (nad.cdUp() && nad.dirName() == QLatin1String(".Trash"));
+// The desktop's trash is done here rather than by QFile::moveToTrash, which
+// in Qt 6.4 moves the file before it writes the trash info (a kill between
+// leaves a file the file manager cannot restore), flushes nothing, does not
+// percent-encode the path, and tries new names for ever when the info cannot
+// be made at all (a read-only or full trash, a name too long).
+
+class Deskriptor {
+ public:
+  explicit Deskriptor(int fd) : fd_(fd) {}
+  Deskriptor(const Deskriptor&) = delete;
+  Deskriptor& operator=(const Deskriptor&) = delete;
+  ~Deskriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  int get() const { return fd_; }
+  // Closes it, telling whether the data reached the file.
+  bool zavri() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+bool zapisVse(int fd, const QByteArray& data) {
+  for (qsizetype hotovo = 0; hotovo < data.size();) {
+    const ssize_t n =
+        ::write(fd, data.constData() + hotovo, static_cast<std::size_t>(data.size() - hotovo));
+    if (n < 0 && errno != EINTR) {
+      return false;
+    }
+    hotovo += n > 0 ? n : 0;
+  }
+  return true;
 }
 
-bool naTmpfs(const QString& slozka) {
-  struct statfs fs {};
-  return ::statfs(QFile::encodeName(slozka).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+bool splachniSlozku(const QByteArray& slozka) {
+  Deskriptor d(::open(slozka.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return d.get() >= 0 && ::fsync(d.get()) == 0;
 }
 
-// The trash info of a trashed file, as Qt wrote it.
-QString infoKose(const QString& vKosi) {
-  const QFileInfo soubor(vKosi);
-  QDir kos = soubor.dir();
-  kos.cdUp();
-  return kos.filePath(QStringLiteral("info/") + soubor.fileName() + QStringLiteral(".trashinfo"));
+// Renames without replacing what already stands at `na`.
+int prejmenujNeprepis(const QByteArray& z, const QByteArray& na) {
+  const int r = ::renameat2(AT_FDCWD, z.constData(), AT_FDCWD, na.constData(), RENAME_NOREPLACE);
+  if (r == 0 || errno != EINVAL) {
+    return r;
+  }
+  // A file system without the flag: look first.
+  struct stat st {};
+  if (::lstat(na.constData(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(z.constData(), na.constData());
 }
 
-// Whether the desktop can restore the file from its trash info: the info is
-// whole, with the original path and the date. A full disk may cut it
-// anywhere, the date's line included, so the date must read whole and the
-// last line must end.
-bool infoJeCele(const QString& info) {
-  QFile f(info);
-  if (!f.open(QIODevice::ReadOnly)) {
+// A folder of ours for the trash: made where missing, not a link.
+bool mojeSlozka(const QByteArray& slozka) {
+  if (::mkdir(slozka.constData(), 0700) != 0 && errno != EEXIST) {
     return false;
   }
-  const QByteArray text = f.readAll();
-  const QList<QByteArray> radky = text.split('\n');
-  bool cesta = false;
-  bool datum = false;
-  for (const QByteArray& radka : radky) {
-    cesta = cesta || (radka.startsWith("Path=") && radka.size() > 5);
-    datum = datum || (radka.startsWith("DeletionDate=") &&
-                      QDateTime::fromString(QString::fromLatin1(radka.mid(13)),
-                                            QStringLiteral("yyyy-MM-ddThh:mm:ss"))
-                          .isValid());
+  struct stat st {};
+  return ::lstat(slozka.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+bool naTmpfs(const QByteArray& slozka) {
+  struct statfs fs {};
+  return ::statfs(slozka.constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+dev_t zarizeni(const QByteArray& cesta) {
+  struct stat st {};
+  return ::stat(cesta.constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+// The trash for a file in `slozka` (a canonical path), as freedesktop.org
+// has it: the home trash on the home's file system; elsewhere the top of
+// the file system's .Trash/$uid where .Trash is a sticky folder, or else its
+// .Trash-$uid. With the folder whose path the trash info names the file
+// from (empty: the file's absolute path).
+struct Kos {
+  QByteArray slozka;
+  QByteArray od;
+};
+
+std::optional<Kos> kosPro(const QByteArray& slozka) {
+  QByteArray data = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME"));
+  if (data.isEmpty()) {
+    data = QFile::encodeName(QDir::homePath() + QStringLiteral("/.local/share"));
   }
-  return text.endsWith('\n') && radky.constFirst() == "[Trash Info]" && cesta && datum;
+  QDir().mkpath(QFile::decodeName(data));
+  const dev_t zde = zarizeni(slozka);
+  if (zde == dev_t(-1)) {
+    return std::nullopt;
+  }
+  if (zarizeni(data) == zde) {
+    return Kos{data + "/Trash", {}};
+  }
+  QByteArray vrchol = slozka;
+  while (vrchol != "/") {
+    const qsizetype lomitko = vrchol.lastIndexOf('/');
+    const QByteArray nad = lomitko <= 0 ? QByteArray("/") : vrchol.left(lomitko);
+    if (zarizeni(nad) != zde) {
+      break;
+    }
+    vrchol = nad;
+  }
+  const QByteArray uid = QByteArray::number(::getuid());
+  const QByteArray zaklad = vrchol == "/" ? QByteArray() : vrchol;
+  struct stat st {};
+  const QByteArray spolecny = zaklad + "/.Trash";
+  if (::lstat(spolecny.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+      (st.st_mode & S_ISVTX) != 0 && mojeSlozka(spolecny + "/" + uid)) {
+    return Kos{spolecny + "/" + uid, vrchol};
+  }
+  return Kos{zaklad + "/.Trash-" + uid, vrchol};
+}
+
+// The trash info of a trashed file.
+QByteArray infoKose(const QByteArray& vKosi) {
+  const qsizetype lomitko = vKosi.lastIndexOf('/');
+  const QByteArray kos = vKosi.left(vKosi.lastIndexOf('/', lomitko - 1));
+  return kos + "/info/" + vKosi.mid(lomitko + 1) + ".trashinfo";
 }
 
 }  // namespace
 
 std::optional<QString> doKose(const QString& cesta) {
-  QString vKosi;
-  if (!QFile::moveToTrash(cesta, &vKosi)) {
+  const QFileInfo soubor(cesta);
+  const QByteArray slozka = QFile::encodeName(soubor.dir().canonicalPath());
+  const QByteArray jmeno = QFile::encodeName(soubor.fileName());
+  const QByteArray zdroj = slozka + "/" + jmeno;
+  const auto kos = kosPro(slozka);
+  // A trash on a tmpfs is gone with the next start, and the desktop does
+  // not show it.
+  if (!kos || naTmpfs(kos->slozka.left(kos->slozka.lastIndexOf('/'))) || !mojeSlozka(kos->slozka) ||
+      !mojeSlozka(kos->slozka + "/files") || !mojeSlozka(kos->slozka + "/info")) {
     return std::nullopt;
   }
-  QDir kos = QFileInfo(vKosi).dir();
-  kos.cdUp();
-  // Where it cannot make a trash, Qt 6.4 takes the current folder for one,
-  // with "files" and "info" in it: that is no trash.
-  const bool kosJeKos = jeKos(kos);
-  if (kosJeKos && !naTmpfs(kos.path()) && infoJeCele(infoKose(vKosi))) {
-    return vKosi;
-  }
-  zKose(vKosi, cesta);
-  if (!kosJeKos) {
-    // The folders Qt made where there was no trash go too, when empty.
-    kos.rmdir(QStringLiteral("files"));
-    kos.rmdir(QStringLiteral("info"));
+  const QByteArray puvodni =
+      kos->od.isEmpty() ? zdroj : zdroj.mid(kos->od == "/" ? 1 : kos->od.size() + 1);
+  const QByteArray info =
+      "[Trash Info]\nPath=" + puvodni.toPercentEncoding("/") + "\nDeletionDate=" +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() +
+      "\n";
+  // The info first, whole and flushed, and only then the file: whatever
+  // stops the program, the file is in its place or restorable. Only a name
+  // taken tries another.
+  for (int n = 1; n <= 1000; ++n) {
+    const QByteArray nazev = n == 1 ? jmeno : jmeno + "." + QByteArray::number(n);
+    const QByteArray vKosi = kos->slozka + "/files/" + nazev;
+    const QByteArray infoSoubor = kos->slozka + "/info/" + nazev + ".trashinfo";
+    Deskriptor fd(::open(infoSoubor.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (!zapisVse(fd.get(), info) || ::fsync(fd.get()) != 0 || !fd.zavri() ||
+        !splachniSlozku(kos->slozka + "/info")) {
+      ::unlink(infoSoubor.constData());
+      return std::nullopt;
+    }
+    if (prejmenujNeprepis(zdroj, vKosi) != 0) {
+      const bool obsazeno = errno == EEXIST;
+      ::unlink(infoSoubor.constData());
+      if (obsazeno) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (!splachniSlozku(kos->slozka + "/files") || !splachniSlozku(slozka)) {
+      // Not sure to stay moved: back where it was, and the organiser decides.
+      zKose(QFile::decodeName(vKosi), QFile::decodeName(zdroj));
+      return std::nullopt;
+    }
+    return QFile::decodeName(vKosi);
   }
   return std::nullopt;
 }
 
 void zKose(const QString& vKosi, const QString& cesta) {
-  if (!QFile::rename(vKosi, cesta)) {
+  const QByteArray z = QFile::encodeName(vKosi);
+  const QByteArray na = QFile::encodeName(cesta);
+  if (prejmenujNeprepis(z, na) != 0) {
     throw Chyba(("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi)
                     .toStdString());
   }
-  QFile::remove(infoKose(vKosi));
+  ::unlink(infoKose(z).constData());
+  splachniSlozku(QFile::encodeName(QFileInfo(cesta).absolutePath()));
 }
 
 }  // namespace zorvely

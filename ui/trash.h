@@ -9,7 +9,8 @@ namespace zorvely {
 // manager can restore it, and returns where it lies there. Nothing, with the
 // file where it was, when there is no trash that the desktop can restore it
 // from: none at all, one on a tmpfs (which the desktop does not show), or a
-// trash info that could not be written whole (a full disk).
+// trash info that could not be made or written whole and flushed (a
+// read-only or full trash, a name too long for one).
 std::optional<QString> doKose(const QString& cesta);
 
 // Puts a file that doKose moved back where it was, and removes its trash

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +92,18 @@ auto step(const char* name, const std::string& path, Call call) -> decltype(call
   return result;
 }
 
+// The trash info's opening, by either name of the call.
+int openTrashInfo(const char* name, const char* path, int flags, mode_t mode) {
+  static const auto real64 = next<int (*)(const char*, int, ...)>("open64");
+  static const auto real = next<int (*)(const char*, int, ...)>("open");
+  if (plan.armed && plan.trashInfoOpenError != 0 &&
+      std::string_view(path).ends_with(".trashinfo")) {
+    errno = plan.trashInfoOpenError;
+    return -1;
+  }
+  return (std::string_view(name) == "open64" ? real64 : real)(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,7 +126,6 @@ ssize_t write(int fd, const void* buf, size_t n) {
   });
 }
 int open64(const char* path, int flags, ...) {
-  static const auto real = next<int (*)(const char*, int, ...)>("open64");
   mode_t mode = 0;
   if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
     va_list args;
@@ -121,12 +133,17 @@ int open64(const char* path, int flags, ...) {
     mode = va_arg(args, mode_t);
     va_end(args);
   }
-  if (plan.armed && plan.trashInfoOpenError != 0 &&
-      std::string_view(path).ends_with(".trashinfo")) {
-    errno = plan.trashInfoOpenError;
-    return -1;
+  return openTrashInfo("open64", path, flags, mode);
+}
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
   }
-  return real(path, flags, mode);
+  return openTrashInfo("open", path, flags, mode);
 }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
@@ -271,6 +288,32 @@ TEST_F(TrashKill, AfterEachStepTheReplacedFileIsInPlaceOrRestorable) {
           << "killed after " << steps[n - 1] << ": " << why;
     }
   }
+}
+
+// The trash info is whole on the disk, and its folder's entry too, before
+// the file moves in beside it; the move itself is flushed in both folders.
+// A power cut then leaves the file in its place or restorable.
+TEST_F(TrashKill, TheTrashInfoIsOnTheDiskBeforeTheFileMoves) {
+  test::writeFile(dir / "novy.dat", evaPetr);
+  arm();
+  ASSERT_TRUE(doKose(QString::fromStdString(dir / "novy.dat")));
+  const std::vector<std::string> steps = plan.seen;
+  plan = Plan{};
+  const auto at = [&](const std::string& step) {
+    const auto i = std::find(steps.begin(), steps.end(), step);
+    if (i == steps.end()) {
+      ADD_FAILURE() << "no " << step;
+    }
+    return i - steps.begin();
+  };
+  const std::string trash = std::filesystem::canonical(trashFolder());
+  const std::string info = trash + "/info/novy.dat.trashinfo";
+  const auto move = at("renameat2 " + trashFolder() + "/files/novy.dat");
+  EXPECT_LT(at("write " + info), at("fsync " + info));
+  EXPECT_LT(at("fsync " + info), at("fsync " + trash + "/info"));
+  EXPECT_LT(at("fsync " + trash + "/info"), move);
+  EXPECT_LT(move, at("fsync " + trash + "/files"));
+  EXPECT_LT(move, at("fsync " + std::filesystem::canonical(dir.path()).string()));
 }
 
 // Answers every message box with Escape (Ne to a question) and keeps its
