@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "racelist/descriptor.h"
 #include "racelist/errors.h"
 #include "racelist/record.h"
 #include "racelist/record_file.h"
@@ -146,25 +147,6 @@ void syncFolderOf(const std::string& name, const std::string& path) {
     throw ChybaSouboru(name, error, Krok::zapisNaDisk);
   }
 }
-
-// A descriptor that is closed unless it is handed on (release), for the
-// steps between opening a file and making its RecordFile.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // What RecordFile::sync flushes, fixed when the file is opened.
 enum class Flush {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "racelist/descriptor.h"
 #include "racelist/errors.h"
 
 namespace zorvely {
@@ -27,24 +28,6 @@ namespace {
 // leaves a file the file manager cannot restore), flushes nothing, does not
 // percent-encode the path, and tries new names for ever when the info cannot
 // be made at all (a read-only or full trash, a name too long).
-
-class Deskriptor {
- public:
-  explicit Deskriptor(int fd) : fd_(fd) {}
-  Deskriptor(const Deskriptor&) = delete;
-  Deskriptor& operator=(const Deskriptor&) = delete;
-  ~Deskriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  int get() const { return fd_; }
-  // Closes it, telling whether the data reached the file.
-  bool zavri() { return ::close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
 
 bool zapisVse(int fd, const QByteArray& data) {
   for (qsizetype hotovo = 0; hotovo < data.size();) {
@@ -59,7 +42,7 @@ bool zapisVse(int fd, const QByteArray& data) {
 }
 
 bool splachniSlozku(const QByteArray& slozka) {
-  Deskriptor d(::open(slozka.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor d(::open(slozka.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return d.get() >= 0 && ::fsync(d.get()) == 0;
 }
 
@@ -174,14 +157,14 @@ std::optional<QString> doKose(const QString& cesta) {
     const QByteArray nazev = n == 1 ? jmeno : jmeno + "." + QByteArray::number(n);
     const QByteArray vKosi = kos->slozka + "/files/" + nazev;
     const QByteArray infoSoubor = kos->slozka + "/info/" + nazev + ".trashinfo";
-    Deskriptor fd(::open(infoSoubor.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    Descriptor fd(::open(infoSoubor.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
       if (errno == EEXIST) {
         continue;
       }
       return std::nullopt;
     }
-    if (!zapisVse(fd.get(), info) || ::fsync(fd.get()) != 0 || !fd.zavri() ||
+    if (!zapisVse(fd.get(), info) || ::fsync(fd.get()) != 0 || !fd.close() ||
         !splachniSlozku(kos->slozka + "/info")) {
       ::unlink(infoSoubor.constData());
       return std::nullopt;

@@ -93,7 +93,9 @@ auto step(const char* name, const std::string& path, Call call) -> decltype(call
 }
 
 // The trash info's opening, by either name of the call.
-int openTrashInfo(const char* name, const char* path, int flags, mode_t mode) {
+int openTrashInfo(const char* name, const char* path, int flags, va_list args) {
+  const mode_t mode =
+      (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(args, mode_t) : 0;
   static const auto real64 = next<int (*)(const char*, int, ...)>("open64");
   static const auto real = next<int (*)(const char*, int, ...)>("open");
   if (plan.armed && plan.trashInfoOpenError != 0 &&
@@ -126,24 +128,18 @@ ssize_t write(int fd, const void* buf, size_t n) {
   });
 }
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  return openTrashInfo("open64", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = openTrashInfo("open64", path, flags, args);
+  va_end(args);
+  return fd;
 }
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  return openTrashInfo("open", path, flags, mode);
+  va_list args;
+  va_start(args, flags);
+  const int fd = openTrashInfo("open", path, flags, args);
+  va_end(args);
+  return fd;
 }
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
