@@ -430,3 +430,50 @@ TEST_F(Undo, AChangeWhoseFileFailedToCloseIsNotLostWithTheRankingBefore) {
 
 }  // namespace
 }  // namespace zorvely
+
+namespace zorvely {
+namespace {
+
+// Zpět and Znovu themselves whose file then fails to close have made their
+// change all the same: the history moves with the file, so that the step
+// can be taken the other way again, and the next Zpět is not refused as if
+// another program had changed the file.
+TEST_F(Undo, ZpetOrZnovuWhoseFileFailedToCloseMovesTheHistoryWithTheFile) {
+  struct Case {
+    const char* command;
+    bool undoFirst;  // Znovu needs a step taken back
+    const char* otherWay;
+  } cases[] = {{"zpet", false, "znovu"}, {"znovu", true, "zpet"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string file = path(c.command) + ".dat";
+    test::writeFile(file, test::bytesOf({test::zaznam("Jan", "Novák", 0)}));
+    uvod.otevriSoubor(QString::fromStdString(file));
+    const Bytes before = readFile(file);
+    type("Edit1", "Petr");
+    type("Edit2", "Kos");
+    click("zapsat");
+    const Bytes after = readFile(file);
+    ASSERT_NE(after, before);
+    if (c.undoFirst) {
+      undo();
+      ASSERT_EQ(readFile(file), before);
+    }
+    closeFailsFor = std::filesystem::canonical(file);
+    test::Modals modals;
+    modals.box(Qt::Key_Return);  // the failed closing
+    menu(c.command);
+    ASSERT_TRUE(modals.done());
+    ASSERT_TRUE(closeFailsFor.empty()) << "the file was never closed";
+    const Bytes changed = readFile(file);
+    ASSERT_EQ(changed, c.undoFirst ? after : before) << "the step did not reach the file";
+    // The other way now leads back, with no box.
+    test::Modals none;
+    menu(c.otherWay);
+    EXPECT_TRUE(none.done());
+    EXPECT_EQ(readFile(file), c.undoFirst ? before : after);
+  }
+}
+
+}  // namespace
+}  // namespace zorvely
