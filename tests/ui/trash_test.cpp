@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "racelist/errors.h"
 #include "racelist/race_list.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mounted.h"
@@ -49,8 +51,11 @@ struct Plan {
   // Opening a trash info fails with this error, as on a full disk whose
   // info folder has no room for a new name; 0 for never.
   int trashInfoOpenError = 0;
-  // What another program does just before a rename to that name.
+  // What another program does just before a rename (or a link) to that name.
   std::function<void(const std::string& to)> beforeRename;
+  // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on a file system
+  // without the flag (NFS, many FUSE ones).
+  bool noReplaceUnsupported = false;
   std::vector<std::string> seen;  // each counted call, for the messages
 };
 Plan plan;
@@ -156,6 +161,10 @@ int fdatasync(int fd) {
 }
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (plan.armed && plan.noReplaceUnsupported && (flags & RENAME_NOREPLACE) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
   if (plan.armed && plan.beforeRename) {
     plan.beforeRename(to);
   }
@@ -168,6 +177,14 @@ int rename(const char* from, const char* to) {
     plan.beforeRename(to);
   }
   return step("rename", plan.armed ? std::filesystem::absolute(to).string() : std::string(),
+              [&] { return real(from, to); });
+}
+int link(const char* from, const char* to) {
+  static const auto real = next<int (*)(const char*, const char*)>("link");
+  if (plan.armed && plan.beforeRename) {
+    plan.beforeRename(to);
+  }
+  return step("link", plan.armed ? std::filesystem::absolute(to).string() : std::string(),
               [&] { return real(from, to); });
 }
 }
@@ -310,6 +327,30 @@ TEST_F(TrashKill, TheTrashInfoIsOnTheDiskBeforeTheFileMoves) {
   EXPECT_LT(at("fsync " + trash + "/info"), move);
   EXPECT_LT(move, at("fsync " + trash + "/files"));
   EXPECT_LT(move, at("fsync " + std::filesystem::canonical(dir.path()).string()));
+}
+
+// On a file system without RENAME_NOREPLACE, a file that another program
+// puts at the race file's name just before the trashed one comes back is
+// not replaced: the put-back fails and says so, and the trashed file stays
+// restorable.
+TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) {
+  const std::string file = dir / "novy.dat";
+  test::writeFile(file, evaPetr);
+  const auto vKosi = doKose(QString::fromStdString(file));
+  ASSERT_TRUE(vKosi);
+  bool appeared = false;
+  arm().noReplaceUnsupported = true;
+  plan.beforeRename = [&](const std::string& to) {
+    if (!appeared && to == file) {
+      appeared = true;
+      test::writeFile(file, jan);
+    }
+  };
+  EXPECT_THROW(zKose(*vKosi, QString::fromStdString(file)), Chyba);
+  plan = Plan{};
+  EXPECT_TRUE(appeared) << "the name was never taken";
+  EXPECT_EQ(readFile(file), jan) << "the other program's file was replaced";
+  EXPECT_TRUE(restorable(file, evaPetr));
 }
 
 // Answers every message box with Escape (Ne to a question) and keeps its
