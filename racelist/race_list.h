@@ -173,6 +173,10 @@ class Tseznam {
   // changes.
   Vysledek Vratit(const Zmena& zmena);
   Vysledek Zopakovat(const Zmena& zmena);
+  // Whether the last Vratit or Zopakovat made its change in the file, also
+  // when it then failed (the file did not close): the history must move
+  // with the file all the same.
+  bool krokZapsan() const { return krokZapsan_; }
 
  private:
   // Opens the working file for a command, noting whether it is locked; for
@@ -224,6 +228,7 @@ class Tseznam {
   StavSouboru vypsano_;
   bool bezZamku_ = false;
   std::optional<Zmena> zmena_;
+  bool krokZapsan_ = false;
   std::uint64_t historie_ = 1;
   std::optional<StavSouboru> poZapisu_;  // the file as this list's last write left it
   std::optional<StavSouboru> overeno_;   // the file as last found without damaged records

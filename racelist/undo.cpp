@@ -71,6 +71,7 @@ ChybaHistorie::ChybaHistorie(const std::string& soubor)
             "nezměnilo.") {}
 
 std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
+  krokZapsan_ = false;
   overeno_.reset();  // taking back a repair brings a damaged record back
   // Opening for writing starts a new history when another program wrote
   // since this list did, so one comparison tells both.
@@ -85,8 +86,10 @@ std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
 Vysledek Tseznam::krokHotov(RecordFile& f) {
   f.sync();
   poZapisu_ = fs_->stav(soubor_);
-  f.close();
+  // The step is in the file even where closing it then fails.
+  krokZapsan_ = true;
   zmeneno_ = true;
+  f.close();
   return {Zprava::zadna, true};
 }
 

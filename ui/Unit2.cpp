@@ -809,14 +809,28 @@ Vysledek Tuvod::sKrokem(const QString& prikaz, const std::function<QString(const
   }
 }
 
+template <class Provest>
+Vysledek Tuvod::sHistorii(Provest&& provest, const std::function<void()>& posun) {
+  try {
+    const Vysledek vysledek = provest();
+    posun();
+    return vysledek;
+  } catch (...) {
+    if (seznam_.krokZapsan()) {
+      posun();  // the error box says the rest
+    }
+    throw;
+  }
+}
+
 void Tuvod::zpetClick() {
   spust([this] {
     if (!historie_->canUndo()) {
       return;
     }
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index() - 1));
-    const Vysledek vysledek = seznam_.Vratit(krok->zmena());
-    historie_->undo();
+    const Vysledek vysledek =
+        sHistorii([&] { return seznam_.Vratit(krok->zmena()); }, [this] { historie_->undo(); });
     hotovo_ = QStringLiteral("Vráceno: ") + krok->text();
     proved(vysledek);
   });
@@ -828,8 +842,8 @@ void Tuvod::znovuClick() {
       return;
     }
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index()));
-    const Vysledek vysledek = seznam_.Zopakovat(krok->zmena());
-    historie_->redo();
+    const Vysledek vysledek =
+        sHistorii([&] { return seznam_.Zopakovat(krok->zmena()); }, [this] { historie_->redo(); });
     hotovo_ = QStringLiteral("Znovu provedeno: ") + krok->text();
     proved(vysledek);
   });

@@ -118,6 +118,10 @@ class Tuvod : public QMainWindow {
   template <class Provest>
   Vysledek sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
                    Provest&& provest);
+  // Runs Vratit or Zopakovat and moves the history by posun where the file
+  // took the step, also where the command then failed.
+  template <class Provest>
+  Vysledek sHistorii(Provest&& provest, const std::function<void()>& posun);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();

@@ -456,7 +456,7 @@ TEST_F(Undo, ZpetOrZnovuWhoseFileFailedToCloseMovesTheHistoryWithTheFile) {
     const Bytes after = readFile(file);
     ASSERT_NE(after, before);
     if (c.undoFirst) {
-      undo();
+      menu("zpet");  // from the menu: the box before may leave the window inactive
       ASSERT_EQ(readFile(file), before);
     }
     closeFailsFor = std::filesystem::canonical(file);
