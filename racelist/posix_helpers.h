@@ -1,7 +1,10 @@
 #pragma once
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace zorvely {
@@ -27,5 +30,23 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// Renames from to to only while to does not exist; -1 with errno (EEXIST
+// where it does) otherwise.
+inline int renameNoReplace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return -1;
+  }
+  // A file system without it: a link fails just as atomically on an
+  // existing name.
+  if (::link(from, to) != 0) {
+    return -1;
+  }
+  ::unlink(from);
+  return 0;
+}
 
 }  // namespace zorvely

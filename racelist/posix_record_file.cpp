@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "racelist/descriptor.h"
 #include "racelist/errors.h"
+#include "racelist/posix_helpers.h"
 #include "racelist/record.h"
 #include "racelist/record_file.h"
 
@@ -290,23 +290,6 @@ enum class Place {
   // away; a file that appeared there meanwhile is never replaced.
   empty,
 };
-
-// Renames from to to only while to does not exist.
-int renameNoReplace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
-    return 0;
-  }
-  if (errno != EINVAL && errno != ENOSYS) {
-    return -1;
-  }
-  // A file system without it: a link fails just as atomically on an
-  // existing name.
-  if (::link(from, to) != 0) {
-    return -1;
-  }
-  ::unlink(from);
-  return 0;
-}
 
 class PosixReplacement final : public Replacement {
  public:

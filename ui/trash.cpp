@@ -13,12 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
 
-#include "racelist/descriptor.h"
 #include "racelist/errors.h"
+#include "racelist/posix_helpers.h"
 
 namespace zorvely {
 namespace {
@@ -33,10 +34,13 @@ bool zapisVse(int fd, const QByteArray& data) {
   for (qsizetype hotovo = 0; hotovo < data.size();) {
     const ssize_t n =
         ::write(fd, data.constData() + hotovo, static_cast<std::size_t>(data.size() - hotovo));
-    if (n < 0 && errno != EINTR) {
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
       return false;
     }
-    hotovo += n > 0 ? n : 0;
+    hotovo += n;
   }
   return true;
 }
@@ -44,21 +48,6 @@ bool zapisVse(int fd, const QByteArray& data) {
 bool splachniSlozku(const QByteArray& slozka) {
   Descriptor d(::open(slozka.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return d.get() >= 0 && ::fsync(d.get()) == 0;
-}
-
-// Renames without replacing what already stands at `na`.
-int prejmenujNeprepis(const QByteArray& z, const QByteArray& na) {
-  const int r = ::renameat2(AT_FDCWD, z.constData(), AT_FDCWD, na.constData(), RENAME_NOREPLACE);
-  if (r == 0 || errno != EINVAL) {
-    return r;
-  }
-  // A file system without the flag: look first.
-  struct stat st {};
-  if (::lstat(na.constData(), &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::rename(z.constData(), na.constData());
 }
 
 // A folder of ours for the trash: made where missing, not a link.
@@ -91,8 +80,9 @@ struct Kos {
 };
 
 std::optional<Kos> kosPro(const QByteArray& slozka) {
+  // A relative XDG_DATA_HOME is to be ignored.
   QByteArray data = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME"));
-  if (data.isEmpty()) {
+  if (!data.startsWith('/')) {
     data = QFile::encodeName(QDir::homePath() + QStringLiteral("/.local/share"));
   }
   QDir().mkpath(QFile::decodeName(data));
@@ -140,8 +130,9 @@ std::optional<QString> doKose(const QString& cesta) {
   const auto kos = kosPro(slozka);
   // A trash on a tmpfs is gone with the next start, and the desktop does
   // not show it.
-  if (!kos || naTmpfs(kos->slozka.left(kos->slozka.lastIndexOf('/'))) || !mojeSlozka(kos->slozka) ||
-      !mojeSlozka(kos->slozka + "/files") || !mojeSlozka(kos->slozka + "/info")) {
+  if (!kos || naTmpfs(kos->slozka.left(std::max<qsizetype>(kos->slozka.lastIndexOf('/'), 1))) ||
+      !mojeSlozka(kos->slozka) || !mojeSlozka(kos->slozka + "/files") ||
+      !mojeSlozka(kos->slozka + "/info")) {
     return std::nullopt;
   }
   const QByteArray puvodni =
@@ -169,7 +160,7 @@ std::optional<QString> doKose(const QString& cesta) {
       ::unlink(infoSoubor.constData());
       return std::nullopt;
     }
-    if (prejmenujNeprepis(zdroj, vKosi) != 0) {
+    if (renameNoReplace(zdroj.constData(), vKosi.constData()) != 0) {
       const bool obsazeno = errno == EEXIST;
       ::unlink(infoSoubor.constData());
       if (obsazeno) {
@@ -190,7 +181,7 @@ std::optional<QString> doKose(const QString& cesta) {
 void zKose(const QString& vKosi, const QString& cesta) {
   const QByteArray z = QFile::encodeName(vKosi);
   const QByteArray na = QFile::encodeName(cesta);
-  if (prejmenujNeprepis(z, na) != 0) {
+  if (renameNoReplace(z.constData(), na.constData()) != 0) {
     throw Chyba(("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi)
                     .toStdString());
   }

@@ -11,6 +11,8 @@ namespace zorvely {
 // from: none at all, one on a tmpfs (which the desktop does not show), or a
 // trash info that could not be made or written whole and flushed (a
 // read-only or full trash, a name too long for one).
+// Throws Chyba, saying where the file is, only where a move it could not
+// make sure of (its folders not flushed) could not be undone either.
 std::optional<QString> doKose(const QString& cesta);
 
 // Puts a file that doKose moved back where it was, and removes its trash
