@@ -88,8 +88,8 @@ Vysledek Tseznam::krokHotov(RecordFile& f) {
   poZapisu_ = fs_->stav(soubor_);
   // The step is in the file even where closing it then fails.
   krokZapsan_ = true;
-  zmeneno_ = true;
   f.close();
+  zmeneno_ = true;
   return {Zprava::zadna, true};
 }
 

@@ -796,31 +796,21 @@ void Tuvod::zaznamenej(const QString& prikaz, const std::function<QString(const 
   historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
 }
 
-template <class Provest>
-Vysledek Tuvod::sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
-                        Provest&& provest) {
+template <class Provest, class Potom>
+Vysledek Tuvod::sKrokem(Provest&& provest, Potom&& potom) {
   try {
     const Vysledek vysledek = provest();
-    zaznamenej(prikaz, hotovo);
+    potom(true);
     return vysledek;
   } catch (...) {
-    zaznamenej(prikaz);  // the error box says the rest
+    potom(false);  // the error box says the rest
     throw;
   }
 }
 
-template <class Provest>
-Vysledek Tuvod::sHistorii(Provest&& provest, const std::function<void()>& posun) {
-  try {
-    const Vysledek vysledek = provest();
-    posun();
-    return vysledek;
-  } catch (...) {
-    if (seznam_.krokZapsan()) {
-      posun();  // the error box says the rest
-    }
-    throw;
-  }
+Vysledek Tuvod::sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
+                        const std::function<Vysledek()>& provest) {
+  return sKrokem(provest, [&](bool uspel) { zaznamenej(prikaz, uspel ? hotovo : nullptr); });
 }
 
 void Tuvod::zpetClick() {
@@ -829,8 +819,12 @@ void Tuvod::zpetClick() {
       return;
     }
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index() - 1));
-    const Vysledek vysledek =
-        sHistorii([&] { return seznam_.Vratit(krok->zmena()); }, [this] { historie_->undo(); });
+    const Vysledek vysledek = sKrokem([&] { return seznam_.Vratit(krok->zmena()); },
+                                      [this](bool uspel) {
+                                        if (uspel || seznam_.krokZapsan()) {
+                                          historie_->undo();
+                                        }
+                                      });
     hotovo_ = QStringLiteral("Vráceno: ") + krok->text();
     proved(vysledek);
   });
@@ -842,8 +836,12 @@ void Tuvod::znovuClick() {
       return;
     }
     const auto* krok = static_cast<const Krok*>(historie_->command(historie_->index()));
-    const Vysledek vysledek =
-        sHistorii([&] { return seznam_.Zopakovat(krok->zmena()); }, [this] { historie_->redo(); });
+    const Vysledek vysledek = sKrokem([&] { return seznam_.Zopakovat(krok->zmena()); },
+                                      [this](bool uspel) {
+                                        if (uspel || seznam_.krokZapsan()) {
+                                          historie_->redo();
+                                        }
+                                      });
     hotovo_ = QStringLiteral("Znovu provedeno: ") + krok->text();
     proved(vysledek);
   });

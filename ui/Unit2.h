@@ -111,17 +111,15 @@ class Tuvod : public QMainWindow {
   // by the command and the competitor, and has the status line say what
   // hotovo makes of it; nothing when the command changed nothing.
   void zaznamenej(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo = {});
-  // Runs a race list command that may change the file, and keeps its change
-  // as zaznamenej does, also where the command then fails: a file that did
-  // not close (a network folder reporting a lost write late) holds the
-  // change all the same, and Zpět must take back that one first.
-  template <class Provest>
+  // Runs a race list command, then potom(whether it succeeded), also where
+  // it failed after changing the file: a file that did not close (a network
+  // folder reporting a lost write late) holds the change all the same, and
+  // the history must follow it.
+  template <class Provest, class Potom>
+  Vysledek sKrokem(Provest&& provest, Potom&& potom);
+  // A command whose change zaznamenej keeps as a step, named prikaz.
   Vysledek sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
-                   Provest&& provest);
-  // Runs Vratit or Zopakovat and moves the history by posun where the file
-  // took the step, also where the command then failed.
-  template <class Provest>
-  Vysledek sHistorii(Provest&& provest, const std::function<void()>& posun);
+                   const std::function<Vysledek()>& provest);
   // Re-lists after another program changed the file, keeping the selection
   // on the same competitor where the list still has it.
   void obnovSeznam();
