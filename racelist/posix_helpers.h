@@ -9,6 +9,16 @@
 
 namespace zorvely {
 
+// Retries a call interrupted by a signal; returns its last result.
+template <class Call>
+auto retryOnEintr(Call call) {
+  decltype(call()) r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
 // A file descriptor that is closed unless it is handed on (release), for
 // the steps between opening a file and what keeps it.
 class Descriptor {
@@ -46,6 +56,24 @@ inline int renameNoReplace(const char* from, const char* to) {
     return -1;
   }
   ::unlink(from);
+  return 0;
+}
+
+// Flushes a folder, so that a name made or changed in it survives a power
+// cut; 0, or -1 with errno. Some file systems cannot flush a folder
+// (EINVAL, ENOTSUP); they keep their names in order by themselves.
+inline int flushFolder(const char* folder) {
+  const int dir = retryOnEintr([&] { return ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (dir < 0) {
+    return -1;
+  }
+  const int r = retryOnEintr([&] { return ::fsync(dir); });
+  const int error = errno;
+  ::close(dir);
+  if (r != 0 && error != EINVAL && error != ENOTSUP) {
+    errno = error;
+    return -1;
+  }
   return 0;
 }
 

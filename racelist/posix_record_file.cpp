@@ -33,16 +33,6 @@ off_t offsetOf(const std::string& name, std::uint64_t p) {
   return static_cast<off_t>(p * kDelkaZaznamu);
 }
 
-// Retries a call interrupted by a signal; returns its last result.
-template <class Call>
-auto retryOnEintr(Call call) {
-  decltype(call()) r;
-  do {
-    r = call();
-  } while (r < 0 && errno == EINTR);
-  return r;
-}
-
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) {
@@ -133,18 +123,8 @@ mode_t processUmask() {
 // Flushes the folder of `path`, so that a name made or changed in it
 // survives a power cut; failures are reported for the race file `name`.
 void syncFolderOf(const std::string& name, const std::string& path) {
-  const int dir = retryOnEintr(
-      [&] { return ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (dir < 0) {
+  if (flushFolder(folderOf(path).c_str()) != 0) {
     throw ChybaSouboru(name, errno, Krok::zapisNaDisk);
-  }
-  const int r = retryOnEintr([&] { return ::fsync(dir); });
-  const int error = errno;
-  ::close(dir);
-  // Some file systems cannot flush a folder (EINVAL); they keep their names
-  // in order by themselves.
-  if (r != 0 && error != EINVAL && error != ENOTSUP) {
-    throw ChybaSouboru(name, error, Krok::zapisNaDisk);
   }
 }
 

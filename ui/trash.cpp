@@ -45,11 +45,6 @@ bool zapisVse(int fd, const QByteArray& data) {
   return true;
 }
 
-bool splachniSlozku(const QByteArray& slozka) {
-  Descriptor d(::open(slozka.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return d.get() >= 0 && ::fsync(d.get()) == 0;
-}
-
 // A folder of ours for the trash: made where missing, not a link.
 bool mojeSlozka(const QByteArray& slozka) {
   if (::mkdir(slozka.constData(), 0700) != 0 && errno != EEXIST) {
@@ -156,7 +151,7 @@ std::optional<QString> doKose(const QString& cesta) {
       return std::nullopt;
     }
     if (!zapisVse(fd.get(), info) || ::fsync(fd.get()) != 0 || !fd.close() ||
-        !splachniSlozku(kos->slozka + "/info")) {
+        flushFolder((kos->slozka + "/info").constData()) != 0) {
       ::unlink(infoSoubor.constData());
       return std::nullopt;
     }
@@ -168,7 +163,8 @@ std::optional<QString> doKose(const QString& cesta) {
       }
       return std::nullopt;
     }
-    if (!splachniSlozku(kos->slozka + "/files") || !splachniSlozku(slozka)) {
+    if (flushFolder((kos->slozka + "/files").constData()) != 0 ||
+        flushFolder(slozka.constData()) != 0) {
       // Not sure to stay moved: back where it was, and the organiser decides.
       zKose(QFile::decodeName(vKosi), QFile::decodeName(zdroj));
       return std::nullopt;
@@ -186,7 +182,7 @@ void zKose(const QString& vKosi, const QString& cesta) {
                     .toStdString());
   }
   ::unlink(infoKose(z).constData());
-  splachniSlozku(QFile::encodeName(QFileInfo(cesta).absolutePath()));
+  flushFolder(QFile::encodeName(QFileInfo(cesta).absolutePath()).constData());
 }
 
 }  // namespace zorvely

@@ -353,6 +353,31 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
   EXPECT_TRUE(restorable(file, evaPetr));
 }
 
+// A file system that cannot flush a folder (EINVAL) keeps its names in
+// order by itself: its trash is a trash all the same.
+TEST_F(TrashKill, AFolderThatCannotBeFlushedStillTakesTheFile) {
+  const std::string file = dir / "novy.dat";
+  test::writeFile(file, evaPetr);
+  arm();
+  ASSERT_TRUE(doKose(QString::fromStdString(file)));
+  const std::vector<std::string> steps = plan.seen;
+  plan = Plan{};
+  const std::string trash = std::filesystem::canonical(trashFolder());
+  for (const std::string& folder : {trash + "/info", trash + "/files"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::remove_all(trashFolder());
+    test::writeFile(file, evaPetr);
+    const auto flush = std::find(steps.begin(), steps.end(), "fsync " + folder);
+    ASSERT_NE(flush, steps.end());
+    arm().failAt = static_cast<int>(flush - steps.begin()) + 1;
+    plan.error = EINVAL;
+    const auto vKosi = doKose(QString::fromStdString(file));
+    plan = Plan{};
+    EXPECT_TRUE(vKosi);
+    EXPECT_TRUE(restorable(file, evaPetr));
+  }
+}
+
 // Answers every message box with Escape (Ne to a question) and keeps its
 // text, for commands whose boxes depend on the step that failed.
 class AnyBoxes {
