@@ -251,40 +251,39 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
       }
     }
   } vraceni{soubor_, std::exchange(soubor_, kNovySoubor)};
-  std::unique_ptr<RecordFile> f;
-  if (uvolnit) {
-    // The file is locked before it is offered, so that nothing is moved
-    // away or emptied while another program works in it.
-    if (auto stary = otevriJestliJe(*fs_, soubor_, Pristup::zapis)) {
-      // Any byte is offered, not only whole records: a short file may be
-      // something else of the organiser's that must not vanish unasked.
-      const Uvolneni u = stary->size() == 0 ? Uvolneni::prepsat : uvolnit(soubor_, stary->count());
-      if (u == Uvolneni::zachovat) {
-        stary->close();
-        return false;
+  // The file is locked before it is offered, so that nothing is moved away
+  // or emptied while another program works in it.
+  std::unique_ptr<RecordFile> stary =
+      uvolnit ? otevriJestliJe(*fs_, soubor_, Pristup::zapis) : nullptr;
+  // Any byte is offered, not only whole records: a short file may be
+  // something else of the organiser's that must not vanish unasked.
+  const Uvolneni u =
+      stary && stary->size() != 0 ? uvolnit(soubor_, stary->count()) : Uvolneni::prepsat;
+  switch (u) {
+    case Uvolneni::zachovat:
+      stary->close();
+      return false;
+    case Uvolneni::ulozen:
+      stary->replacement()->commit();
+      break;
+    case Uvolneni::prepsat:
+      if (stary) {
+        stary->truncate(0);
+        stary->sync();
+        break;
       }
-      if (u == Uvolneni::prepsat) {
-        f = std::move(stary);
-        f->truncate(0);
-      }
+      [[fallthrough]];
+    case Uvolneni::presunut: {
       // A file moved away stays locked until the new one is in its place.
-      if (!f) {
-        f = fs_->create(soubor_);
-      }
+      auto f = fs_->create(soubor_);
       f->sync();
       f->close();
-      if (stary) {
-        stary->close();
-      }
-      zmeneno_ = false;
-      novaHistorie();
-      vraceni.hotovo = true;
-      return true;
+      break;
     }
   }
-  f = fs_->create(soubor_);
-  f->sync();
-  f->close();
+  if (stary) {
+    stary->close();
+  }
   zmeneno_ = false;
   novaHistorie();
   vraceni.hotovo = true;

@@ -47,7 +47,10 @@ struct Vyber {
 enum class Uvolneni {
   zachovat,  // the organiser keeps it: the command is abandoned
   presunut,  // it has been moved away (into the trash): a new file takes its name
-  prepsat,   // it may be emptied or replaced where it is
+  // A second name of it is kept (in the trash): a new file replaces it in
+  // one step, and it is never emptied in place, which would empty that too.
+  ulozen,
+  prepsat,  // it may be emptied or replaced where it is
 };
 using Uvolnit = std::function<Uvolneni(const std::string& soubor, std::uint64_t zavodniku)>;
 

@@ -229,24 +229,47 @@ TEST_P(FaultInjection, Zalozit) {
   }
 }
 
-// A novy.dat with competitors that the organiser lets empty: wherever that
-// fails, the window goes on with the race it shows.
-TEST_P(FaultInjection, ZalozitEmptyingTheOfferedFile) {
-  atEveryFailurePoint(
-      [&] {
-        writeFile(path("z.dat"), kFour);
-        writeFile(path("novy.dat"), kFour);
-        s.Otevrit(path("z.dat"));
-        s.Pridat("X", "Y");
-      },
-      [&] { s.Zalozit([](const std::string&, std::uint64_t) { return Uvolneni::prepsat; }); },
-      [&](const std::string&) {
-        EXPECT_EQ(s.soubor(), path("z.dat"));
-        EXPECT_TRUE(s.zmeneno());
-      });
-  EXPECT_EQ(s.soubor(), "novy.dat");
-  EXPECT_FALSE(s.zmeneno());
-  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+// A novy.dat with competitors that the organiser lets empty, or of which a
+// second name is kept (in the trash): wherever that fails, the window goes
+// on with the race it shows, and novy.dat holds its competitors or nothing;
+// a second name keeps them.
+TEST_P(FaultInjection, ZalozitOverTheOfferedFile) {
+  for (const Uvolneni u : {Uvolneni::prepsat, Uvolneni::ulozen}) {
+    SCOPED_TRACE(u == Uvolneni::prepsat ? "emptied" : "kept as a second name");
+    test::TempDir trash;
+    const std::string kept = trash / "novy.dat";
+    atEveryFailurePoint(
+        [&] {
+          writeFile(path("z.dat"), kFour);
+          writeFile(path("novy.dat"), kFour);
+          std::filesystem::remove(kept);
+          s.Otevrit(path("z.dat"));
+          s.Pridat("X", "Y");
+        },
+        [&] {
+          s.Zalozit([&](const std::string& soubor, std::uint64_t) {
+            if (u == Uvolneni::ulozen) {
+              std::filesystem::create_hard_link(soubor, kept);
+            }
+            return u;
+          });
+        },
+        [&](const std::string&) {
+          EXPECT_EQ(s.soubor(), path("z.dat"));
+          EXPECT_TRUE(s.zmeneno());
+          const Bytes now = readFile(path("novy.dat"));
+          EXPECT_TRUE(now == kFour || now == Bytes{}) << ::testing::PrintToString(now);
+          if (test::exists(kept)) {
+            EXPECT_EQ(readFile(kept), kFour);
+          }
+        });
+    EXPECT_EQ(s.soubor(), "novy.dat");
+    EXPECT_FALSE(s.zmeneno());
+    EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+    if (u == Uvolneni::ulozen) {
+      EXPECT_EQ(readFile(kept), kFour);
+    }
+  }
 }
 
 // The copy is written beside the chosen file and renamed into place: the
@@ -263,6 +286,7 @@ TEST_P(FaultInjection, UlozitJako) {
   } cases[] = {
       {"replaced where it is", true, Uvolneni::prepsat},
       {"moved to the trash", true, Uvolneni::presunut},
+      {"kept as a second name in the trash", true, Uvolneni::ulozen},
       {"a new name", false, Uvolneni::prepsat},
   };
   for (const auto& c : cases) {
@@ -275,6 +299,8 @@ TEST_P(FaultInjection, UlozitJako) {
       offered = true;
       if (c.uvolneni == Uvolneni::presunut) {
         std::filesystem::rename(jmeno, trash / "kopie.dat");
+      } else if (c.uvolneni == Uvolneni::ulozen) {
+        std::filesystem::create_hard_link(jmeno, trash / "kopie.dat");
       }
       return c.uvolneni;
     };
@@ -316,7 +342,7 @@ TEST_P(FaultInjection, UlozitJako) {
     EXPECT_EQ(s.soubor(), path("kopie.dat"));
     EXPECT_EQ(readFile(path("kopie.dat")), source);
     EXPECT_EQ(offered, c.chosenExists);
-    if (c.uvolneni == Uvolneni::presunut) {
+    if (c.uvolneni != Uvolneni::prepsat) {
       EXPECT_EQ(readFile(trash / "kopie.dat"), old);
     }
   }

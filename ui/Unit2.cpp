@@ -397,14 +397,12 @@ void Tuvod::poPrikazu() {
   if (std::exchange(kurzor_, false)) {
     QGuiApplication::restoreOverrideCursor();
   }
-  // A file moved to the trash for a command that then failed goes back;
-  // where a new file already stands at its name, it stays in the trash,
-  // and the organiser is told so.
+  // A file put into the trash for a command that then failed comes out
+  // again; where a new file already stands at its name, it stays in the
+  // trash, and the organiser is told so.
   if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
-    if (QFileInfo::exists(kos->second)) {
+    if (!zKose(kos->first, kos->second)) {
       vKosiZustaly_.append(QFileInfo(kos->second).fileName());
-    } else {
-      zKose(kos->first, kos->second);
     }
   }
 }
@@ -662,7 +660,7 @@ Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
   // network share, a file system without one), the organiser decides.
   if (const auto vKosi = doKose(zavod)) {
     vKosi_.emplace(*vKosi, zavod);
-    return Uvolneni::presunut;
+    return vKosi->kopie ? Uvolneni::ulozen : Uvolneni::presunut;
   }
   return otazkaVyprazdnit(this, info.fileName(), zavodniku) ? Uvolneni::prepsat
                                                             : Uvolneni::zachovat;

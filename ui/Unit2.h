@@ -12,6 +12,7 @@
 #include <string>
 
 #include "racelist/race_list.h"
+#include "ui/trash.h"
 
 class QFileDialog;
 class QFileSystemWatcher;
@@ -180,9 +181,9 @@ class Tuvod : public QMainWindow {
   bool automaticky_ = false;        // a re-listing of its own accord waits for nobody
   bool kurzor_ = false;             // the busy cursor of a wait is shown
   std::set<std::string> bezZamku_;  // files said to have no locks
-  // The trashed file of the command running, put back should the command
-  // fail.
-  std::optional<std::pair<QString, QString>> vKosi_;
+  // The file the command running put into the trash, and its place; taken
+  // back should the command fail.
+  std::optional<std::pair<VKosi, QString>> vKosi_;
   // The status line, and what the command running has for it: what it did
   // (said unless it ends with a message or an error) and the files it left
   // in the trash.

@@ -117,7 +117,7 @@ QByteArray infoKose(const QByteArray& vKosi) {
 
 }  // namespace
 
-std::optional<QString> doKose(const QString& cesta) {
+std::optional<VKosi> doKose(const QString& cesta) {
   const QFileInfo soubor(cesta);
   const QByteArray slozka = QFile::encodeName(soubor.dir().canonicalPath());
   const QByteArray jmeno = QFile::encodeName(soubor.fileName());
@@ -155,7 +155,15 @@ std::optional<QString> doKose(const QString& cesta) {
       ::unlink(infoSoubor.constData());
       return std::nullopt;
     }
-    if (renameNoReplace(zdroj.constData(), vKosi.constData()) != 0) {
+    // A second name, so that the file stays at its place until the new one
+    // replaces it in one step: a kill in between never leaves the place
+    // empty. Where the file system has no hard links (FAT), moved.
+    int hotovo = ::link(zdroj.constData(), vKosi.constData());
+    const bool kopie = hotovo == 0;
+    if (!kopie && errno != EEXIST) {
+      hotovo = renameNoReplace(zdroj.constData(), vKosi.constData());
+    }
+    if (hotovo != 0) {
       const bool obsazeno = errno == EEXIST;
       ::unlink(infoSoubor.constData());
       if (obsazeno) {
@@ -163,26 +171,46 @@ std::optional<QString> doKose(const QString& cesta) {
       }
       return std::nullopt;
     }
+    const VKosi vysledek{QFile::decodeName(vKosi), kopie};
     if (flushFolder((kos->slozka + "/files").constData()) != 0 ||
-        flushFolder(slozka.constData()) != 0) {
-      // Not sure to stay moved: back where it was, and the organiser decides.
-      zKose(QFile::decodeName(vKosi), QFile::decodeName(zdroj));
+        (!kopie && flushFolder(slozka.constData()) != 0)) {
+      // Not sure to stay in the trash: taken back, and the organiser decides.
+      zKose(vysledek, QFile::decodeName(zdroj));
       return std::nullopt;
     }
-    return QFile::decodeName(vKosi);
+    return vysledek;
   }
   return std::nullopt;
 }
 
-void zKose(const QString& vKosi, const QString& cesta) {
-  const QByteArray z = QFile::encodeName(vKosi);
+bool zKose(const VKosi& vKosi, const QString& cesta) {
+  const QByteArray z = QFile::encodeName(vKosi.cesta);
   const QByteArray na = QFile::encodeName(cesta);
+  if (vKosi.kopie) {
+    // Only while the file at the place is the one in the trash; a new one
+    // there means the old one's only name is in the trash.
+    struct stat vKose {};
+    struct stat naMiste {};
+    if (::lstat(z.constData(), &vKose) != 0 || ::stat(na.constData(), &naMiste) != 0 ||
+        vKose.st_dev != naMiste.st_dev || vKose.st_ino != naMiste.st_ino) {
+      return false;
+    }
+    // A power cut that brings the second name back leaves only a copy.
+    ::unlink(z.constData());
+    ::unlink(infoKose(z).constData());
+    return true;
+  }
   if (renameNoReplace(z.constData(), na.constData()) != 0) {
-    throw Chyba(("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi)
-                    .toStdString());
+    if (errno == EEXIST) {
+      return false;
+    }
+    throw Chyba(
+        ("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi.cesta)
+            .toStdString());
   }
   ::unlink(infoKose(z).constData());
   flushFolder(QFile::encodeName(QFileInfo(cesta).absolutePath()).constData());
+  return true;
 }
 
 }  // namespace zorvely

@@ -5,18 +5,32 @@
 
 namespace zorvely {
 
-// Moves the file to the desktop's trash (freedesktop.org), where the file
-// manager can restore it, and returns where it lies there. Nothing, with the
-// file where it was, when there is no trash that the desktop can restore it
-// from: none at all, one on a tmpfs (which the desktop does not show), or a
-// trash info that could not be made or written whole and flushed (a
-// read-only or full trash, a name too long for one).
+// A file that doKose put into the desktop's trash.
+struct VKosi {
+  QString cesta;  // where it lies there
+  // The trash holds a second name of the file (a hard link), and the file is
+  // still at its place too, for a new file to replace it in one step.
+  // Otherwise it was moved there, and its place stands empty.
+  bool kopie = false;
+};
+
+// Puts the file into the desktop's trash (freedesktop.org), where the file
+// manager can restore it: as a second name of it where the file system has
+// hard links, otherwise moved. Nothing, with the trash as it was, when there
+// is no trash that the desktop can restore it from: none at all, one on a
+// tmpfs (which the desktop does not show), or a trash info that could not
+// be made or written whole and flushed (a read-only or full trash, a name
+// too long for one).
 // Throws Chyba, saying where the file is, only where a move it could not
 // make sure of (its folders not flushed) could not be undone either.
-std::optional<QString> doKose(const QString& cesta);
+std::optional<VKosi> doKose(const QString& cesta);
 
-// Puts a file that doKose moved back where it was, and removes its trash
-// info. Throws Chyba, saying where the file is, when it cannot.
-void zKose(const QString& vKosi, const QString& cesta);
+// Takes back what doKose did, for a command that then failed: a second name
+// leaves the trash while the file is still at its place, a moved file goes
+// back while its place is empty, and the trash info goes with either. False
+// where a new file already stands at the place: the old one stays in the
+// trash. Throws Chyba, saying where the file is, when a moved file cannot go
+// back.
+bool zKose(const VKosi& vKosi, const QString& cesta);
 
 }  // namespace zorvely

@@ -1,9 +1,9 @@
-// The desktop's trash as the operating system really treats it. Qt moves a
-// file to the trash with its own calls, below the race list's file layer,
-// so the calls that write, flush and rename are interposed here (this
-// executable's write and renameat2 come before the C library's, for Qt as
-// for our code): a test can kill the program right after any of them, make
-// one fail, or have a write land only in part, as on a full disk.
+// The desktop's trash as the operating system really treats it. The window
+// puts a file into the trash with plain calls, below the race list's file
+// layer, so the calls that write, flush, link and rename are interposed here
+// (this executable's come before the C library's): a test can kill the
+// program right after any of them, make one fail, or have a write land only
+// in part, as on a full disk.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -11,10 +11,14 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -53,9 +57,14 @@ struct Plan {
   int trashInfoOpenError = 0;
   // What another program does just before a rename (or a link) to that name.
   std::function<void(const std::string& to)> beforeRename;
+  // What another program does just before a counted call ("fsync <path>").
+  std::function<void(const std::string& call)> beforeStep;
   // renameat2 with RENAME_NOREPLACE fails with EINVAL, as on a file system
   // without the flag (NFS, many FUSE ones).
   bool noReplaceUnsupported = false;
+  // A link into the trash fails with this error, as on a file system
+  // without hard links (EPERM on FAT); 0 for never.
+  int trashLinkError = 0;
   std::vector<std::string> seen;  // each counted call, for the messages
 };
 Plan plan;
@@ -83,6 +92,9 @@ template <class Call>
 auto step(const char* name, const std::string& path, Call call) -> decltype(call()) {
   const bool counted = plan.armed && path.starts_with('/') && !path.starts_with("/dev/");
   if (counted) {
+    if (plan.beforeStep) {
+      plan.beforeStep(std::string(name) + " " + path);
+    }
     ++plan.calls;
     plan.seen.push_back(std::string(name) + " " + path);
     if (plan.calls == plan.failAt) {
@@ -181,6 +193,11 @@ int rename(const char* from, const char* to) {
 }
 int link(const char* from, const char* to) {
   static const auto real = next<int (*)(const char*, const char*)>("link");
+  if (plan.armed && plan.trashLinkError != 0 &&
+      std::string_view(to).find("/Trash/files/") != std::string_view::npos) {
+    errno = plan.trashLinkError;
+    return -1;
+  }
   if (plan.armed && plan.beforeRename) {
     plan.beforeRename(to);
   }
@@ -239,7 +256,11 @@ bool restorable(const std::string& original, const Bytes& bytes, std::string* wh
 // What the window does with a file to be emptied or replaced, where the
 // organiser would be asked: keeps it.
 Uvolneni doKoseNeboNechat(const std::string& soubor, std::uint64_t) {
-  return doKose(QString::fromStdString(soubor)) ? Uvolneni::presunut : Uvolneni::zachovat;
+  const auto vKosi = doKose(QString::fromStdString(soubor));
+  if (!vKosi) {
+    return Uvolneni::zachovat;
+  }
+  return vKosi->kopie ? Uvolneni::ulozen : Uvolneni::presunut;
 }
 
 const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
@@ -256,88 +277,121 @@ class TrashKill : public ::testing::Test {
 
 // Killed right after any call that writes, flushes or renames, "Nový" and
 // "Uložit jako..." leave the file they replace where it was, or in the
-// trash where the file manager can restore it.
+// trash where the file manager can restore it. Where the file system has
+// hard links, the name never stands empty either: it holds the old file or
+// the whole new one. (Without them, as on FAT, the file is moved to the
+// trash, and a kill before the new one is in place leaves the name empty.)
 TEST_F(TrashKill, AfterEachStepTheReplacedFileIsInPlaceOrRestorable) {
   struct Case {
     const char* command;
     const char* file;
+    Bytes after;
     std::function<void()> run;
   };
   const Case cases[] = {
-      {"Nový", "novy.dat", [] { Tseznam().Zalozit(doKoseNeboNechat); }},
-      {"Uložit jako...", "zavod.dat",
+      {"Nový", "novy.dat", {}, [] { Tseznam().Zalozit(doKoseNeboNechat); }},
+      {"Uložit jako...", "zavod.dat", jan,
        [] {
          Tseznam s;
          s.Otevrit("zdroj.dat");
          s.UlozitJako("zavod.dat", doKoseNeboNechat);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::string file = dir / c.file;
-    const auto reset = [&] {
-      std::filesystem::remove_all(trashFolder());
-      test::writeFile(file, evaPetr);
-      test::writeFile(dir / "zdroj.dat", jan);
-    };
-    // The steps, as the command takes them here.
-    reset();
-    arm();
-    c.run();
-    const std::vector<std::string> steps = plan.seen;
-    plan = Plan{};
-    ASSERT_TRUE(restorable(file, evaPetr)) << "the command did not trash the file";
-    for (std::size_t n = 1; n <= steps.size(); ++n) {
+  for (const int linkError : {0, EPERM}) {
+    SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.command);
+      const std::string file = dir / c.file;
+      const auto reset = [&] {
+        std::filesystem::remove_all(trashFolder());
+        test::writeFile(file, evaPetr);
+        test::writeFile(dir / "zdroj.dat", jan);
+      };
+      // The steps, as the command takes them here.
       reset();
-      test::ChildProcess child([&](const test::ToParent&) {
-        arm().killAfter = static_cast<int>(n);
-        c.run();
-        return 0;
-      });
-      EXPECT_EQ(child.wait(), 128 + SIGKILL) << "not killed after " << steps[n - 1];
-      std::string why;
-      EXPECT_TRUE((test::exists(file) && readFile(file) == evaPetr) ||
-                  restorable(file, evaPetr, &why))
-          << "killed after " << steps[n - 1] << ": " << why;
+      arm().trashLinkError = linkError;
+      c.run();
+      const std::vector<std::string> steps = plan.seen;
+      plan = Plan{};
+      ASSERT_EQ(readFile(file), c.after);
+      ASSERT_TRUE(restorable(file, evaPetr)) << "the command did not trash the file";
+      for (std::size_t n = 1; n <= steps.size(); ++n) {
+        reset();
+        test::ChildProcess child([&](const test::ToParent&) {
+          arm().killAfter = static_cast<int>(n);
+          plan.trashLinkError = linkError;
+          c.run();
+          return 0;
+        });
+        EXPECT_EQ(child.wait(), 128 + SIGKILL) << "not killed after " << steps[n - 1];
+        const bool old = test::exists(file) && readFile(file) == evaPetr;
+        const bool whole = test::exists(file) && readFile(file) == c.after;
+        std::string why;
+        EXPECT_TRUE(old || restorable(file, evaPetr, &why))
+            << "killed after " << steps[n - 1] << ": " << why;
+        if (linkError == 0) {
+          EXPECT_TRUE(old || whole) << "killed after " << steps[n - 1] << ", the name holds "
+                                    << (test::exists(file) ? "part of a file" : "nothing");
+        }
+      }
     }
   }
 }
 
 // The trash info is whole on the disk, and its folder's entry too, before
-// the file moves in beside it; the move itself is flushed in both folders.
-// A power cut then leaves the file in its place or restorable.
+// the file comes in beside it, as a second name or, without hard links,
+// moved; then the trash's folder is flushed, and after a move the file's
+// own folder too. A power cut then leaves the file in its place or
+// restorable.
 TEST_F(TrashKill, TheTrashInfoIsOnTheDiskBeforeTheFileMoves) {
-  test::writeFile(dir / "novy.dat", evaPetr);
-  arm();
-  ASSERT_TRUE(doKose(QString::fromStdString(dir / "novy.dat")));
-  const std::vector<std::string> steps = plan.seen;
-  plan = Plan{};
-  const auto at = [&](const std::string& step) {
-    const auto i = std::find(steps.begin(), steps.end(), step);
-    if (i == steps.end()) {
-      ADD_FAILURE() << "no " << step;
-    }
-    return i - steps.begin();
+  struct Case {
+    const char* what;
+    int linkError;
+    const char* call;
   };
-  const std::string trash = std::filesystem::canonical(trashFolder());
-  const std::string info = trash + "/info/novy.dat.trashinfo";
-  const auto move = at("renameat2 " + trashFolder() + "/files/novy.dat");
-  EXPECT_LT(at("write " + info), at("fsync " + info));
-  EXPECT_LT(at("fsync " + info), at("fsync " + trash + "/info"));
-  EXPECT_LT(at("fsync " + trash + "/info"), move);
-  EXPECT_LT(move, at("fsync " + trash + "/files"));
-  EXPECT_LT(move, at("fsync " + std::filesystem::canonical(dir.path()).string()));
+  for (const Case& c :
+       {Case{"with hard links", 0, "link"}, Case{"without hard links", EPERM, "renameat2"}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(trashFolder());
+    test::writeFile(dir / "novy.dat", evaPetr);
+    arm().trashLinkError = c.linkError;
+    const auto vKosi = doKose(QString::fromStdString(dir / "novy.dat"));
+    const std::vector<std::string> steps = plan.seen;
+    plan = Plan{};
+    ASSERT_TRUE(vKosi);
+    EXPECT_EQ(vKosi->kopie, c.linkError == 0);
+    const auto at = [&](const std::string& step) {
+      const auto i = std::find(steps.begin(), steps.end(), step);
+      if (i == steps.end()) {
+        ADD_FAILURE() << "no " << step;
+      }
+      return i - steps.begin();
+    };
+    const std::string trash = std::filesystem::canonical(trashFolder());
+    const std::string info = trash + "/info/novy.dat.trashinfo";
+    const auto into = at(c.call + (" " + trashFolder()) + "/files/novy.dat");
+    EXPECT_LT(at("write " + info), at("fsync " + info));
+    EXPECT_LT(at("fsync " + info), at("fsync " + trash + "/info"));
+    EXPECT_LT(at("fsync " + trash + "/info"), into);
+    EXPECT_LT(into, at("fsync " + trash + "/files"));
+    if (!vKosi->kopie) {
+      EXPECT_LT(into, at("fsync " + std::filesystem::canonical(dir.path()).string()));
+    }
+  }
 }
 
 // On a file system without RENAME_NOREPLACE, a file that another program
 // puts at the race file's name just before the trashed one comes back is
-// not replaced: the put-back fails and says so, and the trashed file stays
+// not replaced: the put-back says the trashed file stays, and it stays
 // restorable.
 TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) {
   const std::string file = dir / "novy.dat";
   test::writeFile(file, evaPetr);
+  arm().trashLinkError = EPERM;  // moved, as where there are no hard links
   const auto vKosi = doKose(QString::fromStdString(file));
+  plan = Plan{};
   ASSERT_TRUE(vKosi);
+  ASSERT_FALSE(vKosi->kopie);
   bool appeared = false;
   arm().noReplaceUnsupported = true;
   plan.beforeRename = [&](const std::string& to) {
@@ -346,7 +400,7 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
       test::writeFile(file, jan);
     }
   };
-  EXPECT_THROW(zKose(*vKosi, QString::fromStdString(file)), Chyba);
+  EXPECT_FALSE(zKose(*vKosi, QString::fromStdString(file)));
   plan = Plan{};
   EXPECT_TRUE(appeared) << "the name was never taken";
   EXPECT_EQ(readFile(file), jan) << "the other program's file was replaced";
@@ -508,45 +562,53 @@ TEST_F(TrashWindow, ATrashThatTakesNoTrashInfoStillLetsTheCommandEnd) {
   }
 }
 
-// ENOSPC or EIO at any one step of "Nový" over a race file: the file stays
-// where it was, or lies in the trash where it can be restored from; where a
-// failed command leaves it there, the status line says where it is.
+// ENOSPC or EIO at any one step of "Nový" over a race file, with hard links
+// and without: the file stays where it was, or lies in the trash where it
+// can be restored from; where a failed command leaves it there, the status
+// line says where it is.
 TEST_F(TrashWindow, EachFailingStepOfNovyKeepsTheFileAndSaysWhereItIs) {
-  // The steps, as "Nový" takes them here.
-  test::writeFile(path("novy.dat"), evaPetr);
-  arm();
-  menu("novy");
-  const std::vector<std::string> steps = plan.seen;
-  plan = Plan{};
-  ASSERT_TRUE(restorable(path("novy.dat"), evaPetr));
-  ASSERT_GE(steps.size(), 4u) << "the trash's steps were not seen";
-  for (const int error : {ENOSPC, EIO}) {
-    for (std::size_t n = 1; n <= steps.size(); ++n) {
-      const std::string trace = std::string(std::strerror(error)) + " at " + steps[n - 1];
-      SCOPED_TRACE(trace);
-      std::filesystem::remove_all(trashFolder());
-      test::writeFile(path("novy.dat"), evaPetr);
-      AnyBoxes boxes;
-      arm().failAt = static_cast<int>(n);
-      plan.error = error;
-      menu("novy");
-      plan = Plan{};
-      const bool inPlace = readFile(path("novy.dat")) == evaPetr;
-      std::string why;
-      EXPECT_TRUE(inPlace || restorable(path("novy.dat"), evaPetr, &why)) << why;
-      if (!inPlace) {
-        EXPECT_EQ(status(),
-                  "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.")
-            << boxes.texts.join(" | ").toStdString();
+  for (const int linkError : {0, EPERM}) {
+    SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
+    // The steps, as "Nový" takes them here.
+    std::filesystem::remove_all(trashFolder());
+    test::writeFile(path("novy.dat"), evaPetr);
+    arm().trashLinkError = linkError;
+    menu("novy");
+    const std::vector<std::string> steps = plan.seen;
+    plan = Plan{};
+    ASSERT_TRUE(restorable(path("novy.dat"), evaPetr));
+    ASSERT_GE(steps.size(), 4u) << "the trash's steps were not seen";
+    for (const int error : {ENOSPC, EIO}) {
+      for (std::size_t n = 1; n <= steps.size(); ++n) {
+        const std::string trace = std::string(std::strerror(error)) + " at " + steps[n - 1];
+        SCOPED_TRACE(trace);
+        std::filesystem::remove_all(trashFolder());
+        test::writeFile(path("novy.dat"), evaPetr);
+        AnyBoxes boxes;
+        arm().failAt = static_cast<int>(n);
+        plan.error = error;
+        plan.trashLinkError = linkError;
+        menu("novy");
+        plan = Plan{};
+        const bool inPlace = readFile(path("novy.dat")) == evaPetr;
+        std::string why;
+        EXPECT_TRUE(inPlace || restorable(path("novy.dat"), evaPetr, &why)) << why;
+        // Nor is a file still in its place left in the trash as well.
+        EXPECT_TRUE(!inPlace || trashIsEmpty());
+        if (!inPlace) {
+          EXPECT_EQ(status(),
+                    "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.")
+              << boxes.texts.join(" | ").toStdString();
+        }
       }
     }
   }
 }
 
-// The copy's rename into the emptied place fails after the chosen file went
-// to the trash: the file comes back; where another program has put a file
-// at its name meanwhile, that one stays, and the status line says where the
-// trashed one is.
+// The copy's rename fails after the chosen file went into the trash: the
+// file is back (or still) at its name and the trash as it was; where
+// another program has put a file of its own at the name meanwhile, that one
+// stays, and the status line says where the trashed one is.
 TEST_F(TrashWindow, WhenTheCopysRenameFailsTheTrashedFileComesBackOrIsNamed) {
   const Bytes other = bytesOf({zaznam("Ota", "Jiný", 1)});
   struct Case {
@@ -562,18 +624,25 @@ TEST_F(TrashWindow, WhenTheCopysRenameFailsTheTrashedFileComesBackOrIsNamed) {
     test::writeFile(path("zavod.dat"), evaPetr);
     bool fired = false;
     arm();
-    plan.beforeRename = [&](const std::string& to) {
-      if (fired || !to.ends_with("zavod.dat") || to.find("/Trash/") != std::string::npos) {
-        return;
-      }
-      fired = true;
-      if (c.anotherFile) {
-        test::writeFile(path("zavod.dat"), other);
-      } else {
-        plan.failAt = plan.calls + 1;
-        plan.error = EIO;
-      }
-    };
+    if (c.anotherFile) {
+      // Once the chosen file is in the trash, another program that takes no
+      // lock renames a file of its own over the name, as a save does.
+      plan.beforeStep = [&](const std::string& call) {
+        if (!fired && call.starts_with("fsync ") && call.ends_with("/Trash/files")) {
+          fired = true;
+          test::writeFile(path("jiny.tmp"), other);
+          std::filesystem::rename(path("jiny.tmp"), path("zavod.dat"));
+        }
+      };
+    } else {
+      plan.beforeRename = [&](const std::string& to) {
+        if (!fired && to.ends_with("zavod.dat") && to.find("/Trash/") == std::string::npos) {
+          fired = true;
+          plan.failAt = plan.calls + 1;
+          plan.error = EIO;
+        }
+      };
+    }
     test::Modals modals;
     modals.file("zavod.dat").box(Qt::Key_Return);
     menu("uloz");
@@ -652,6 +721,82 @@ TEST_F(TrashWindow, OnAnotherFileSystemTheFileGoesToItsOwnTrash) {
       restorable(at + "/novy.dat", evaPetr, &why, at + "/.Trash-" + std::to_string(::getuid())))
       << why;
   EXPECT_EQ(status(), "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+}
+
+// "Nový" while another program holds any novy.dat but the old one, which
+// the window opens and locks first.
+class NovyHeldElsewhere : public ::testing::Test {
+ protected:
+  NovyHeldElsewhere()
+      : okno(nullptr, [this] {
+          Zamykani z;
+          z.zamkni = [this](int fd, struct flock* zamek) {
+            struct stat st;
+            if (staryNovy != 0 && ::fstat(fd, &st) == 0 && st.st_ino != staryNovy &&
+                QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd))
+                    .symLinkTarget()
+                    .endsWith(QStringLiteral("/novy.dat"))) {
+              errno = EAGAIN;
+              return -1;
+            }
+            return ::fcntl(fd, F_OFD_SETLK, zamek);
+          };
+          return z;
+        }()) {
+    std::filesystem::remove_all(trashFolder());
+    test::writeFile(dir / "z.dat", jan);
+    okno.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&okno));
+    okno.otevriSoubor(QString::fromStdString(dir / "z.dat"));
+  }
+  ~NovyHeldElsewhere() override {
+    plan = Plan{};
+    std::filesystem::remove_all(trashFolder());
+  }
+
+  test::TempDir dir;
+  test::CurrentDir here{dir.path()};
+  ino_t staryNovy = 0;  // the old novy.dat's; 0 while nothing is held
+  Tuvod okno;
+};
+
+// With hard links the new novy.dat replaces the old one in one step, so no
+// other program can take it first: "Nový" goes ahead. Moved into the trash
+// (no hard links), the old one leaves an empty name, and the new file made
+// there is held by the other program: the window stays on its race and says
+// where the old one is, since a new file already stands at its name.
+TEST_F(NovyHeldElsewhere, NovyGoesAheadOrSaysWhereTheRaceWent) {
+  for (const int linkError : {0, EPERM}) {
+    SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
+    std::filesystem::remove_all(trashFolder());
+    okno.otevriSoubor(QString::fromStdString(dir / "z.dat"));
+    test::writeFile(dir / "novy.dat", evaPetr);
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "novy.dat").c_str(), &st), 0);
+    staryNovy = st.st_ino;
+    const QString title = okno.windowTitle();
+    test::Modals modals;
+    if (linkError != 0) {
+      modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); });
+      modals.box(Qt::Key_Return);
+    }
+    arm().trashLinkError = linkError;
+    okno.findChild<QAction*>(QStringLiteral("novy"))->trigger();
+    plan = Plan{};
+    staryNovy = 0;
+    EXPECT_TRUE(modals.done());
+    std::string why;
+    EXPECT_TRUE(restorable(dir / "novy.dat", evaPetr, &why)) << why;
+    EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
+    EXPECT_EQ(okno.statusBar()->accessibleName(),
+              "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+    if (linkError == 0) {
+      EXPECT_EQ(okno.seznam().soubor(), "novy.dat");
+    } else {
+      EXPECT_EQ(okno.windowTitle(), title);
+      EXPECT_EQ(okno.seznam().soubor(), dir / "z.dat");
+    }
+  }
 }
 
 }  // namespace

@@ -402,51 +402,6 @@ TEST_F(ListingRefused, AChangeSavedButNotListedSaysSoAndDropsTheSelection) {
 }
 
 // A file system that answers every lock with an error of its own.
-// The new novy.dat that "Nový" makes after putting the old one into the
-// trash is held by another program (any novy.dat but the old one, whose
-// inode this holds; 0 for none).
-ino_t staryNovy = 0;
-
-class NewNovyBusy : public OtherLocks {
- protected:
-  NewNovyBusy()
-      : OtherLocks([](int fd, struct flock* zamek) {
-          struct stat st;
-          if (staryNovy != 0 && ::fstat(fd, &st) == 0 && st.st_ino != staryNovy &&
-              QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd))
-                  .symLinkTarget()
-                  .endsWith(QStringLiteral("/novy.dat"))) {
-            errno = EAGAIN;
-            return -1;
-          }
-          return ::fcntl(fd, F_OFD_SETLK, zamek);
-        }) {}
-  ~NewNovyBusy() override { staryNovy = 0; }
-};
-
-// The old race went to the trash, then the new file could not be had: the
-// window stays on its race and says where the old one is, since a new file
-// already stands at its name.
-TEST_F(NewNovyBusy, ANovyGivenUpAfterTheTrashSaysWhereTheRaceWent) {
-  test::writeFile(dir / "novy.dat", bytesOf({zaznam("N1", "N1", 1)}));
-  struct stat st;
-  ASSERT_EQ(::stat((dir / "novy.dat").c_str(), &st), 0);
-  staryNovy = st.st_ino;
-  const QString title = okno.windowTitle();
-  test::Modals modals;
-  modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); });
-  modals.box(Qt::Key_Return);
-  find<QAction>("novy")->trigger();
-  ASSERT_TRUE(modals.done());
-  staryNovy = 0;
-  EXPECT_EQ(okno.windowTitle(), title);
-  EXPECT_EQ(find<QStatusBar>("statusbar")->accessibleName(),
-            "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
-  find<QLineEdit>("Edit1")->setText(QStringLiteral("Ota"));
-  click("zapsat");
-  EXPECT_EQ(readFile(dir / "z.dat").size(), 3u * kDelkaZaznamu);
-}
-
 class NoLocks : public OtherLocks {
  protected:
   NoLocks()
