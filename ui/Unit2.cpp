@@ -13,8 +13,10 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include "racelist/damaged_records.h"
 #include "racelist/errors.h"
@@ -484,6 +486,18 @@ void Tuvod::obnovSeznam() {
   const int radek = vybrane.isEmpty() ? -1 : vybrane.constFirst().row();
   const QString kdo =
       radek < 0 ? QString() : bezCisla(radky_->data(vybrane.constFirst()).toString());
+  // Namesakes with the same points list alike: the competitor is told by
+  // which of those lines they were.
+  const auto stejne = [&] {
+    std::vector<int> radky;
+    for (int i = 0; radek >= 0 && i < radky_->rowCount(); ++i) {
+      if (bezCisla(radky_->data(radky_->index(i)).toString()) == kdo) {
+        radky.push_back(i);
+      }
+    }
+    return radky;
+  };
+  const std::vector<int> predtim = stejne();
   automaticky_ = true;
   ++prikazy_;
   try {
@@ -502,16 +516,14 @@ void Tuvod::obnovSeznam() {
   if (radek < 0) {
     return;
   }
-  // The same competitor, nearest to where they were.
-  int nejblizsi = -1;
-  for (int i = 0; i < radky_->rowCount(); ++i) {
-    if (bezCisla(radky_->data(radky_->index(i)).toString()) == kdo &&
-        (nejblizsi < 0 || std::abs(i - radek) < std::abs(nejblizsi - radek))) {
-      nejblizsi = i;
-    }
-  }
-  if (nejblizsi >= 0) {
-    const QModelIndex index = radky_->index(nejblizsi);
+  // The same competitor where the list still has as many lines like theirs:
+  // the other program's commands keep the order of the competitors they do
+  // not take away. Where that number changed, the one taken away may be the
+  // selected one, and the selection goes rather than landing on a namesake.
+  const std::vector<int> ted = stejne();
+  if (ted.size() == predtim.size()) {
+    const auto poradi = std::find(predtim.begin(), predtim.end(), radek) - predtim.begin();
+    const QModelIndex index = radky_->index(ted[static_cast<std::size_t>(poradi)]);
     ui_->ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui_->ListBox1->scrollTo(index);
   }

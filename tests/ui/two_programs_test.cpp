@@ -110,6 +110,79 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   EXPECT_TRUE(selectedRows().isEmpty());
 }
 
+// Namesakes with the same points list alike (one runner entered twice, or
+// two of the same name): where the other program's change leaves it unclear
+// which of them the window showed, the selection goes rather than landing
+// on the other one, whom "Vymazat" would then delete as well.
+TEST_F(TwoPrograms, ASelectionAmongNamesakesFollowsOnlyTheOneItShowed) {
+  const Tzaznam j1 = zaznam("J1", "P1", 10);
+  const Tzaznam novak = zaznam("Jan", "Novák", 0);
+  const struct {
+    const char* name;
+    Bytes file;
+    int selected;  // row
+    std::function<void(Tseznam&)> other;
+    QStringList followed;
+    int stillSelected;  // row, -1 for none
+  } cases[] = {
+      {"the selected namesake deleted (the last line)",
+       bytesOf({j1, novak, novak}),
+       2,
+       [](Tseznam& o) { o.Odebrat(3); },
+       {"1. J1 P1 10", "2. Jan Novák 0"},
+       -1},
+      {"the other namesake deleted (the last line)",
+       bytesOf({j1, novak, novak}),
+       1,
+       [](Tseznam& o) { o.Odebrat(3); },
+       {"1. J1 P1 10", "2. Jan Novák 0"},
+       -1},
+      {"the selected namesake deleted (in front)",
+       bytesOf({j1, novak, novak}),
+       1,
+       [](Tseznam& o) { o.Odebrat(2); },
+       {"1. J1 P1 10", "2. Jan Novák 0"},
+       -1},
+      {"a line in front deleted",
+       bytesOf({j1, novak, novak}),
+       1,
+       [](Tseznam& o) { o.Odebrat(1); },
+       {"1. Jan Novák 0", "2. Jan Novák 0"},
+       0},
+      {"ranked",
+       bytesOf({novak, j1, novak}),
+       2,
+       [](Tseznam& o) { o.Seradit(); },
+       {"1. J1 P1 10", "2. Jan Novák 0", "3. Jan Novák 0"},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(path("z.dat"), c.file);
+    uvod.otevriSoubor(qpath("z.dat"));
+    select(c.selected);
+    ASSERT_EQ(selectedRows().size(), 1u);
+    inAnotherProgram(path("z.dat"), c.other);
+    test::waitUntil([&] { return rows() == c.followed; }, 1000);
+    ASSERT_EQ(rows(), c.followed);
+    QTest::qWait(3 * Tuvod::kObnoveni.count());  // nothing later moves the selection
+    if (c.stillSelected < 0) {
+      EXPECT_TRUE(selectedRows().isEmpty()) << selectedLine().toStdString();
+      // "Vymazat" then deletes nobody.
+      const Bytes before = readFile(path("z.dat"));
+      test::Modals modals;
+      modals.box(Qt::Key_Return);
+      click("vymazat");
+      ASSERT_TRUE(modals.done());
+      EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
+      EXPECT_EQ(readFile(path("z.dat")), before);
+    } else {
+      ASSERT_EQ(selectedRows().size(), 1u);
+      EXPECT_EQ(selectedRows().constFirst().row(), c.stillSelected);
+    }
+  }
+}
+
 // "Tisk" lists the file for the preview, not into the list: a change of
 // another program that Tisk printed first is still followed by the list,
 // whether Tisk came before the window heard of the change or while the
