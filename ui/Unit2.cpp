@@ -248,9 +248,11 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);
   connect(historie_, &QUndoStack::canRedoChanged, ui_->znovu, &QAction::setEnabled);
-  // A menu reads "&" as its access key: a name keeps its own.
+  // A menu reads "&" as its access key and a tab as the start of the
+  // shortcut's column: a name keeps its own, a tab pasted into it shows as a
+  // space.
   const auto jakoText = [](QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), u' ');
   };
   connect(historie_, &QUndoStack::undoTextChanged, this, [this, jakoText](const QString& text) {
     ui_->zpet->setText(text.isEmpty() ? QStringLiteral("Zpět")

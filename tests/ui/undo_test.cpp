@@ -374,6 +374,12 @@ TEST_F(Undo, TheMenuShowsAStepsNameAsTyped) {
   undo();
   EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Tým Kos & Sýkora"));
   EXPECT_EQ(shownInMenu("znovu"), QString::fromUtf8("Znovu: zapsat Eva M&M"));
+  // A tab, pasted with a name from a table, would split the item into a
+  // shortcut column.
+  find<QLineEdit>("Edit1")->setText(QStringLiteral("Ota"));
+  find<QLineEdit>("Edit2")->setText(QStringLiteral("Kos\tJiný"));
+  click("zapsat");
+  EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Ota Kos Jiný"));
 }
 
 // A command whose file fails to close (a network folder reporting a lost
