@@ -195,7 +195,8 @@ bool zKose(const VKosi& vKosi, const QString& cesta) {
         vKose.st_dev != naMiste.st_dev || vKose.st_ino != naMiste.st_ino) {
       return false;
     }
-    // A power cut that brings the second name back leaves only a copy.
+    // Not flushed: a second name that a power cut brings back is a spare
+    // copy in the trash, and nothing is lost.
     ::unlink(z.constData());
     ::unlink(infoKose(z).constData());
     return true;
