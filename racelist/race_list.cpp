@@ -71,6 +71,19 @@ std::unique_ptr<RecordFile> otevriJestliJe(FileSystem& fs, const std::string& jm
   }
 }
 
+// Offers the locked file f to the window. A second name the window says
+// it kept must be of this very file, which then has one more name: a link
+// pointed elsewhere meanwhile led the window to another file, and replacing
+// this one would leave its records with no name at all.
+Uvolneni nabidni(RecordFile& f, const std::string& soubor, const Uvolnit& uvolnit) {
+  const std::uint64_t jmena = f.stav().jmena;
+  const Uvolneni u = uvolnit(soubor, f.count());
+  if (u == Uvolneni::ulozen && f.stav().jmena <= jmena) {
+    throw ChybaSouboru(soubor, EBUSY, ChybaSouboru::Krok::nahrazeni);
+  }
+  return u;
+}
+
 }  // namespace
 
 void Tseznam::kopiruj(RecordFile& z, std::uint64_t od, std::uint64_t m, RecordFile& c,
@@ -258,7 +271,7 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
   // Any byte is offered, not only whole records: a short file may be
   // something else of the organiser's that must not vanish unasked.
   const Uvolneni u =
-      stary && stary->size() != 0 ? uvolnit(soubor_, stary->count()) : Uvolneni::prepsat;
+      stary && stary->size() != 0 ? nabidni(*stary, soubor_, uvolnit) : Uvolneni::prepsat;
   switch (u) {
     case Uvolneni::zachovat:
       stary->close();
@@ -320,7 +333,7 @@ bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {
   nahrada->file().sync();
   // The old file is offered only now, so that nothing is moved away for a
   // copy that then fails.
-  const Uvolneni u = prazdny || !uvolnit ? Uvolneni::prepsat : uvolnit(jmeno, cil->count());
+  const Uvolneni u = prazdny || !uvolnit ? Uvolneni::prepsat : nabidni(*cil, jmeno, uvolnit);
   if (u == Uvolneni::zachovat) {
     return false;
   }

@@ -183,6 +183,55 @@ TEST(OsFailure, ALinkPointedElsewhereDuringACommandGetsNothing) {
   }
 }
 
+// "Nový" and "Uložit jako..." replace the file they locked and read only
+// once a second name of that very file is kept. Someone points the race
+// file's link at b.dat just before the window follows it and keeps a
+// second name of b.dat: a.dat must not be replaced with no name left to
+// its records, and b.dat stays as it was.
+TEST(OsFailure, ALinkPointedElsewhereBeforeTheTrashLosesNoFile) {
+  test::TempDir dir;
+  test::CurrentDir here(dir.path());
+  const Bytes a = bytesOf(kUnranked);
+  const Bytes b = bytesOf({zaznam("Bára", "Horká", 10)});
+  const struct {
+    const char* command;
+    const char* link;
+    std::function<bool(Tseznam&, const Uvolnit&)> run;
+  } cases[] = {
+      {"Nový", "novy.dat", [](Tseznam& s, const Uvolnit& u) { return s.Zalozit(u); }},
+      {"Uložit jako...", "zavod.dat",
+       [&](Tseznam& s, const Uvolnit& u) {
+         s.Otevrit(dir / "zdroj.dat");
+         return s.UlozitJako(dir / "zavod.dat", u);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove_all(dir / "kos");
+    std::filesystem::create_directory(dir / "kos");
+    test::writeFile(dir / "a.dat", a);
+    test::writeFile(dir / "b.dat", b);
+    test::writeFile(dir / "zdroj.dat", bytesOf({kUnranked[0]}));
+    std::filesystem::create_symlink("a.dat", dir / c.link);
+    const Uvolnit uvolnit = [&](const std::string& soubor, std::uint64_t) {
+      std::filesystem::remove(soubor);
+      std::filesystem::create_symlink("b.dat", soubor);
+      // What the window does: the file the link leads to gets a second name.
+      std::filesystem::create_hard_link(std::filesystem::canonical(soubor), dir / "kos/b.dat");
+      return Uvolneni::ulozen;
+    };
+    Tseznam s;
+    try {
+      c.run(s, uvolnit);
+    } catch (const ChybaSouboru&) {
+      // refusing is fine; losing a.dat is not
+    }
+    EXPECT_EQ(test::readFile(dir / "b.dat"), b);
+    EXPECT_EQ(test::readFile(dir / "a.dat"), a) << "a.dat was replaced, and no name keeps it";
+    std::filesystem::remove(dir / c.link);
+  }
+}
+
 TEST(OsFailure, AFileSwappedInDuringACommandIsNotReplaced) {
   // While a ranking or deletion works, another program puts a file of its
   // own at the race file's name (as a ranking of its own would). The result
