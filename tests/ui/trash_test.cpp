@@ -662,6 +662,39 @@ TEST_F(TrashWindow, WhenTheCopysRenameFailsTheTrashedFileComesBackOrIsNamed) {
   }
 }
 
+// The chosen name is a link to a.dat, and once the copy is on the disk
+// another program points it at b.dat, just before the window follows it to
+// the file for the trash. a.dat, which the command locked and read, must
+// not be replaced while only b.dat has a second name in the trash: the
+// command refuses, and both files and the trash stay as they were.
+TEST_F(TrashWindow, ALinkPointedElsewhereBeforeTheTrashLeavesBothFiles) {
+  const Bytes other = bytesOf({zaznam("Ota", "Jiný", 1)});
+  test::writeFile(path("novy.dat"), jan);
+  uvod.otevriSoubor(qpath("novy.dat"));
+  test::writeFile(path("a.dat"), evaPetr);
+  test::writeFile(path("b.dat"), other);
+  std::filesystem::create_symlink("a.dat", path("zavod.dat"));
+  bool fired = false;
+  arm().beforeStep = [&](const std::string& call) {
+    if (!fired && call.starts_with("fsync ") && call.find(".zorvely-") != std::string::npos) {
+      fired = true;
+      std::filesystem::remove(path("zavod.dat"));
+      std::filesystem::create_symlink("b.dat", path("zavod.dat"));
+    }
+  };
+  AnyBoxes boxes;
+  test::Modals modals;
+  modals.file("zavod.dat");
+  menu("uloz");
+  plan = Plan{};
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(readFile(path("a.dat")), evaPetr);
+  EXPECT_EQ(readFile(path("b.dat")), other);
+  EXPECT_TRUE(trashIsEmpty());
+  EXPECT_EQ(uvod.seznam().soubor(), path("novy.dat"));
+  EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join("; ").toStdString();
+}
+
 // The trash info's Path is percent-encoded, as file managers read it: a
 // percent sign or a newline in the race file's path, written as it is,
 // leads them elsewhere or nowhere.
