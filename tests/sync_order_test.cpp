@@ -212,6 +212,52 @@ TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
   }
 }
 
+// "Nový" leaves novy.dat empty on the disk: its emptying is flushed, and a
+// novy.dat it makes, also anew after the old one went to the trash, has its
+// name flushed with its folder, or a power cut may take the file away.
+TEST_F(SyncOrder, NovyFlushesNovyDatAndTheNameOfANewOne) {
+  const std::string novy = slozka + "/novy.dat";
+  const struct {
+    const char* name;
+    bool there;       // a novy.dat with a competitor is there before
+    Uvolneni answer;  // what the window does with it
+    bool madeAnew;    // a new novy.dat takes the name
+  } cases[] = {
+      {"no novy.dat", false, Uvolneni::prepsat, true},
+      {"novy.dat emptied", true, Uvolneni::prepsat, false},
+      {"novy.dat moved away", true, Uvolneni::presunut, true},
+  };
+  const test::CurrentDir here(slozka);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(novy);
+    if (c.there) {
+      test::writeFile(novy, bytesOf({zaznam("J1", "P1", 10)}));
+    }
+    record([&](Tseznam& t) {
+      EXPECT_TRUE(t.Zalozit([&](const std::string& soubor, std::uint64_t) {
+        if (c.answer == Uvolneni::presunut) {
+          std::filesystem::rename(soubor, slozka + "/kos.dat");
+        }
+        return c.answer;
+      }));
+    });
+    const auto isNovy = [&](const std::string& p) { return p == novy; };
+    const auto write = last({Co::zapis}, isNovy);
+    const auto flush = last({Co::flushDat, Co::flushCely}, isNovy);
+    const auto folder =
+        last({Co::flushDat, Co::flushCely}, [&](const std::string& p) { return p == slozka; });
+    ASSERT_TRUE(write.has_value()) << "novy.dat was never emptied";
+    ASSERT_TRUE(flush.has_value()) << "novy.dat was never flushed";
+    EXPECT_LT(*write, *flush) << "emptied after its last flush";
+    if (c.madeAnew) {
+      ASSERT_TRUE(folder.has_value()) << "the new name's folder was never flushed";
+      EXPECT_LT(*write, *folder) << "the folder flushed before the file was made";
+    }
+    EXPECT_EQ(test::readFile(novy), test::Bytes{});
+  }
+}
+
 // A flush that fails is a failure of the command, in words the organiser
 // can act on, and a replacement that was not on the disk is never renamed
 // into place.
