@@ -164,6 +164,27 @@ TEST_F(Undo, ALongDayOfRankingsKeepsFewFilesOpenAndTheNewestStepsToTakeBack) {
   EXPECT_EQ(readFile(path("novy.dat")), ranked);
 }
 
+// The history reaches back the last 200 commands, no fewer, and no further.
+TEST_F(Undo, TheLast200CommandsCanBeTakenBack) {
+  constexpr int kKroku = 200;
+  newFileWith({{"Jan", "Novák"}});
+  Bytes afterFirst;
+  for (int i = 1; i <= kKroku + 1; ++i) {
+    select(0);
+    type("Edit5", QString::number(i));
+    click("bodiky");
+    if (i == 1) {
+      afterFirst = readFile(path("novy.dat"));
+    }
+  }
+  for (int i = 0; i < kKroku; ++i) {
+    ASSERT_TRUE(find<QAction>("zpet")->isEnabled()) << "only " << i << " steps kept";
+    menu("zpet");
+  }
+  EXPECT_EQ(readFile(path("novy.dat")), afterFirst);
+  EXPECT_FALSE(find<QAction>("zpet")->isEnabled()) << "more than the last 200 kept";
+}
+
 // Only a command that made a step ends the typing's turn: after one that
 // made none (Tisk, a refused one) Ctrl+Z in the field still takes back the
 // typing, not an earlier command.
