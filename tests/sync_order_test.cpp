@@ -39,6 +39,8 @@ bool zaznamenavat = false;
 // The flush that fails with EIO, counted from 1 while recording; 0 for none.
 int selhatFlush = 0;
 int flushu = 0;
+// A folder whose first flush while recording fails with EIO; empty for none.
+std::string selhatSlozka;
 
 std::string cestaDeskriptoru(int fd) {
   char odkaz[PATH_MAX];
@@ -54,8 +56,13 @@ void zaznamenej(Co co, std::string cesta, std::string odkud = {}) {
 }
 
 bool flushSelze(int fd, Co co) {
-  zaznamenej(co, cestaDeskriptoru(fd));
-  if (zaznamenavat && ++flushu == selhatFlush) {
+  const std::string cesta = cestaDeskriptoru(fd);
+  zaznamenej(co, cesta);
+  const bool slozka = zaznamenavat && !selhatSlozka.empty() && cesta == selhatSlozka;
+  if (slozka) {
+    selhatSlozka.clear();
+  }
+  if (slozka || (zaznamenavat && ++flushu == selhatFlush)) {
     errno = EIO;
     return true;
   }
@@ -121,6 +128,7 @@ class SyncOrder : public ::testing::Test {
   void TearDown() override {
     zaznamenavat = false;
     selhatFlush = 0;
+    selhatSlozka.clear();
   }
 
   void record(const std::function<void(Tseznam&)>& command) {
@@ -284,6 +292,40 @@ TEST_F(SyncOrder, AFailedFlushIsReportedAndNothingIsRenamedIntoPlace) {
       EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
       EXPECT_EQ(test::readFile(zavod), before);
       EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
+    }
+  }
+}
+
+// The folder's flush is what keeps a new name through a power cut: when it
+// fails, the command fails in the same words, naming the race file, and
+// leaves no new file of its own beside it.
+TEST_F(SyncOrder, AFailedFolderFlushIsReported) {
+  const std::string kopie = slozka + "/kopie.dat";
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    std::string reported;
+  } commands[] = {
+      {"Seradit", [](Tseznam& t) { t.Seradit(); }, zavod},
+      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, zavod},
+      {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(kopie); }, kopie},
+      {"Zalozit", [](Tseznam& t) { t.Zalozit(); }, "novy.dat"},
+  };
+  const test::CurrentDir here(slozka);
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::filesystem::remove(kopie);
+    std::filesystem::remove(slozka + "/novy.dat");
+    selhatSlozka = slozka;
+    const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
+    EXPECT_TRUE(selhatSlozka.empty()) << "the folder was never flushed";
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
+    EXPECT_EQ(std::string(e.what()),
+              "Zápis na disk se nezdařil (Chyba vstupu nebo výstupu): " + c.reported);
+    for (const std::string& name : test::namesIn(slozka)) {
+      EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, zavod)) << name;
+      EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, kopie)) << name;
     }
   }
 }
