@@ -83,10 +83,13 @@ TEST(Locking, AnotherProgramsLockMakesACommandWaitThenFailChangingNothing) {
   expectBusy(name, [&] { s.Seradit(); });
   EXPECT_EQ(readFile(name), kTwo);
   EXPECT_FALSE(s.zmeneno());
-  // Reading alongside a reader is allowed.
+  // Reading alongside a reader is allowed: the listing, and "Uložit jako..."
+  // reading its copy from the file.
   int lines = 0;
   s.Radky([](std::uint64_t) {}, [&](const std::string&) { ++lines; });
   EXPECT_EQ(lines, 2);
+  s.UlozitJako(dir / "kopie.dat");
+  EXPECT_EQ(readFile(dir / "kopie.dat"), kTwo);
 }
 
 // Taking a step back and bringing it back are commands like the others:
