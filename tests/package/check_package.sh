@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian package as Debian's tools and an organiser's desktop see
-# it: lintian (no errors; each warning named in the README), the desktop entry
+# it: lintian (no errors or warnings; each remark named in the README), the desktop entry
 # and the AppStream metadata validated, the exact file list, the dependencies
 # against the libraries the packaged program links and as apt resolves them
 # (simulated), and the packaged program, unpacked with dpkg-deb -x, started on
@@ -27,12 +27,16 @@ fail() {
 [ -f "$deb" ] || { echo "FAIL: no package $deb"; exit 1; }
 echo "package: $deb"
 
-# lintian: errors fail; a warning stays only with its reason in the README.
+# lintian: no errors and no warnings, as the README says; an informational
+# remark stays only where the README names it with its reason.
 echo "--- lintian"
-lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || fail "lintian reports errors"
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian" 2>&1 || {
+  cat "$work/lintian"
+  fail "lintian reports errors or warnings"
+}
 grep -v 'running with root privileges' "$work/lintian" || true
-for tag in $(sed -n 's/^W: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian" | sort -u); do
-  grep -q -- "$tag" "$readme" || fail "lintian warning $tag is not explained in the README"
+for tag in $(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' "$work/lintian" | sort -u); do
+  grep -q -- "\`$tag\`" "$readme" || fail "lintian remark $tag is not explained in the README"
 done
 
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] ||
