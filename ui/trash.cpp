@@ -189,16 +189,20 @@ bool zKose(const VKosi& vKosi, const QString& cesta) {
   if (vKosi.kopie) {
     // Only while the file at the place is the one in the trash; a new one
     // there means the old one's only name is in the trash.
+    // The place is a file's own path (links followed before): a symbolic
+    // link found there now is someone else's.
     struct stat vKose {};
     struct stat naMiste {};
-    if (::lstat(z.constData(), &vKose) != 0 || ::stat(na.constData(), &naMiste) != 0 ||
+    if (::lstat(z.constData(), &vKose) != 0 || ::lstat(na.constData(), &naMiste) != 0 ||
         vKose.st_dev != naMiste.st_dev || vKose.st_ino != naMiste.st_ino) {
       return false;
     }
     // Not flushed: a second name that a power cut brings back is a spare
-    // copy in the trash, and nothing is lost.
-    ::unlink(z.constData());
-    ::unlink(infoKose(z).constData());
+    // copy in the trash, and nothing is lost. Its info goes only with it,
+    // so that the trash never holds a file it cannot restore.
+    if (::unlink(z.constData()) == 0) {
+      ::unlink(infoKose(z).constData());
+    }
     return true;
   }
   if (renameNoReplace(z.constData(), na.constData()) != 0) {

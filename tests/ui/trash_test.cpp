@@ -407,6 +407,51 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
   EXPECT_TRUE(restorable(file, evaPetr));
 }
 
+// A second name in the trash is taken back for a failed command only while
+// the race file at its place is still that file; otherwise it is the old
+// race's last name and stays, restorable.
+TEST_F(TrashKill, ASecondNameIsTakenBackOnlyWhileItsFileIsInPlace) {
+  const std::string file = dir / "novy.dat";
+  struct Case {
+    const char* place;
+    std::function<void(const std::string& vKosi)> meanwhile;
+    bool takenBack;
+  };
+  const Case cases[] = {
+      {"the same file", [](const std::string&) {}, true},
+      {"a new file",
+       [&](const std::string&) {
+         test::writeFile(dir / "jiny.tmp", jan);
+         std::filesystem::rename(dir / "jiny.tmp", file);
+       },
+       false},
+      {"a symbolic link to the second name",
+       [&](const std::string& vKosi) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink(vKosi, file);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    std::filesystem::remove_all(trashFolder());
+    std::filesystem::remove(file);
+    test::writeFile(file, evaPetr);
+    const auto vKosi = doKose(QString::fromStdString(file));
+    ASSERT_TRUE(vKosi && vKosi->kopie);
+    c.meanwhile(vKosi->cesta.toStdString());
+    EXPECT_EQ(zKose(*vKosi, QString::fromStdString(file)), c.takenBack);
+    if (c.takenBack) {
+      EXPECT_TRUE(std::filesystem::is_empty(trashFolder() + "/files"));
+      EXPECT_TRUE(std::filesystem::is_empty(trashFolder() + "/info"));
+      EXPECT_EQ(readFile(file), evaPetr);
+    } else {
+      std::string why;
+      EXPECT_TRUE(restorable(file, evaPetr, &why)) << why;
+    }
+  }
+}
+
 // A file system that cannot flush a folder (EINVAL) keeps its names in
 // order by itself: its trash is a trash all the same.
 TEST_F(TrashKill, AFolderThatCannotBeFlushedStillTakesTheFile) {
