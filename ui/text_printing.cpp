@@ -1,9 +1,14 @@
 #include "ui/text_printing.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <memory>
 
@@ -14,9 +19,9 @@ constexpr double kObrazovkaDpi = 96.0;
 constexpr double kPalcuNaMetr = 39.3700787;
 constexpr double kNejmensiOkrajMm = 5;
 
-}  // namespace
-
-bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title) {
+// The document on the printer's pages; false when the printer could not
+// be started.
+bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
   printer.setDocName(title);
   // QTextDocument::print would add a 2 cm margin and page numbers of its own;
   // instead a copy is laid out on the printable rectangle itself.
@@ -64,6 +69,48 @@ bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
     painter.restore();
   }
   return painter.end();
+}
+
+}  // namespace
+
+bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title) {
+  const QString soubor =
+      printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+  if (soubor.isEmpty()) {
+    return nakresli(text, printer, title);
+  }
+  // Qt's PDF writer opens the file by its name and says nothing of a write
+  // that failed: on a full disk the print "succeeded" into a cut file, and
+  // the PDF it replaced was gone. It writes into memory instead, under a
+  // name that leads there, and QSaveFile puts that into the file: it
+  // reports every failure and replaces the old file only with a whole one.
+  QSaveFile cil(soubor);
+  // A folder that takes no new file still lets its files be rewritten, as
+  // printing into them did.
+  cil.setDirectWriteFallback(true);
+  if (!cil.open(QIODevice::WriteOnly)) {
+    return false;
+  }
+  const int pamet = ::memfd_create("zorvely-tisk", MFD_CLOEXEC);
+  QFile pdf;
+  if (pamet < 0 || !pdf.open(pamet, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (pamet >= 0) {
+      ::close(pamet);
+    }
+    return false;
+  }
+  printer.setOutputFileName(QStringLiteral("/proc/self/fd/") + QString::number(pamet));
+  const bool nakresleno = nakresli(text, printer, title);
+  printer.setOutputFileName(soubor);  // the dialog proposes it next time
+  if (!nakresleno) {
+    return false;
+  }
+  for (QByteArray kus; !(kus = pdf.read(1 << 16)).isEmpty();) {
+    if (cil.write(kus) != kus.size()) {
+      return false;
+    }
+  }
+  return pdf.error() == QFileDevice::NoError && cil.commit();
 }
 
 }  // namespace zorvely

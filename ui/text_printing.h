@@ -13,7 +13,8 @@ namespace zorvely {
 // to a new page where it no longer fits, and every page is printed; an empty
 // document gives one blank page. The document is laid out as on a 96-dpi
 // screen, so that what the preview shows in pixels prints at its true size.
-// False when the printer could not be started.
+// False when the printer could not be started, or a PDF file could not be
+// written whole (a PDF it would replace then stays as it was).
 bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title);
 
 }  // namespace zorvely

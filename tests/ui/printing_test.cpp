@@ -1,5 +1,7 @@
 // Printing into PDF files through the routine "Tisk" in the preview uses after
 // its dialog, read back with poppler's pdftotext and pdfinfo.
+#include <sys/mount.h>
+
 #include <QPrinter>
 #include <QTextEdit>
 #include <array>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/mounted.h"
 #include "tests/ui/window_fixture.h"
 
 namespace zorvely {
@@ -171,6 +174,32 @@ TEST_F(Printing, APrinterThatCannotStartIsReported) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(qpath("chybi/list.pdf"));  // a folder that does not exist
   EXPECT_FALSE(jmena.vytiskni(printer));
+}
+
+// A disk that fills up while the PDF is written: Qt's PDF writer reports
+// nothing, so a cut file must not read as printed, and the PDF the dialog
+// agreed to overwrite keeps its pages rather than turn into a cut one.
+TEST_F(Printing, APdfTheDiskCannotHoldIsReportedAndTheOldOneStays) {
+  listOf(400);
+  const std::string folder = path("plny");
+  const test::Mounted tmpfs("tmpfs", folder, "size=16k");
+  if (!tmpfs.skip().empty()) {
+    GTEST_SKIP() << tmpfs.skip();
+  }
+  const std::string pdf = folder + "/list.pdf";
+  const test::Bytes old(4096, 'x');
+  test::writeFile(pdf, old);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_FALSE(jmena.vytiskni(printer));
+  EXPECT_TRUE(test::readFile(pdf) == old) << "the old PDF did not stay whole";
+  EXPECT_EQ(printer.outputFileName(), QString::fromStdString(pdf));
+
+  // where it fits, the same printer prints it whole
+  EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0);
+  ASSERT_TRUE(jmena.vytiskni(printer));
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
 }
 
 TEST_F(Printing, AnEmptyPreviewIsOneBlankPage) {
