@@ -130,6 +130,9 @@ std::optional<VKosi> doKose(const QString& cesta) {
       !mojeSlozka(kos->slozka + "/info")) {
     return std::nullopt;
   }
+  struct stat st {};
+  const bool vlastni =
+      ::lstat(zdroj.constData(), &st) == 0 && (st.st_uid == ::geteuid() || ::geteuid() == 0);
   const QByteArray puvodni =
       kos->od.isEmpty() ? zdroj : zdroj.mid(kos->od == "/" ? 1 : kos->od.size() + 1);
   const QByteArray info =
@@ -157,10 +160,12 @@ std::optional<VKosi> doKose(const QString& cesta) {
     }
     // A second name, so that the file stays at its place until the new one
     // replaces it in one step: a kill in between never leaves the place
-    // empty. Where the file system has no hard links (FAT), moved.
-    int hotovo = ::link(zdroj.constData(), vKosi.constData());
+    // empty. Where the file system has no hard links (FAT), moved; and
+    // another user's file too, since a new file could not keep its owner
+    // and so could not replace it: ours takes the empty place.
+    int hotovo = vlastni ? ::link(zdroj.constData(), vKosi.constData()) : -1;
     const bool kopie = hotovo == 0;
-    if (!kopie && errno != EEXIST) {
+    if (!kopie && (!vlastni || errno != EEXIST)) {
       hotovo = renameNoReplace(zdroj.constData(), vKosi.constData());
     }
     if (hotovo != 0) {

@@ -16,11 +16,11 @@ struct VKosi {
 
 // Puts the file into the desktop's trash (freedesktop.org), where the file
 // manager can restore it: as a second name of it where the file system has
-// hard links, otherwise moved. Nothing, with the trash as it was, when there
-// is no trash that the desktop can restore it from: none at all, one on a
-// tmpfs (which the desktop does not show), or a trash info that could not
-// be made or written whole and flushed (a read-only or full trash, a name
-// too long for one).
+// hard links and the file is ours (or we are root), otherwise moved.
+// Nothing, with the trash as it was, when there is no trash that the desktop
+// can restore it from: none at all, one on a tmpfs (which the desktop does
+// not show), or a trash info that could not be made or written whole and
+// flushed (a read-only or full trash, a name too long for one).
 // Throws Chyba, saying where the file is, only where a move it could not
 // make sure of (its folders not flushed) could not be undone either.
 std::optional<VKosi> doKose(const QString& cesta);
