@@ -308,20 +308,40 @@ TEST(OsFailure, AnotherUsersFileIsNotReplacedAndSaysSo) {
   if (::geteuid() != 0) {
     GTEST_SKIP() << "needs a file owned by another user";
   }
-  const int exitCode = asUnprivileged([&] {
-    Tseznam s;
-    s.Otevrit(name);
-    const ChybaSouboru e = fileErrorOf([&] { s.Seradit(); });
-    return e.krok() == ChybaSouboru::Krok::vlastnik &&
-           e.what() ==
-               "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal "
-               "beze změny: " +
-                   name;
-  });
+  const std::string source = dir / "zdroj.dat";
+  test::writeFile(source, bytesOf({kUnranked[0]}));
+  ASSERT_EQ(::chmod(source.c_str(), 0666), 0);
+  const struct {
+    const char* command;
+    std::function<void(Tseznam&)> run;
+  } cases[] = {
+      {"Vyhodnocení",
+       [&](Tseznam& s) {
+         s.Otevrit(name);
+         s.Seradit();
+       }},
+      {"Uložit jako... onto it",
+       [&](Tseznam& s) {
+         s.Otevrit(source);
+         s.UlozitJako(name);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int exitCode = asUnprivileged([&] {
+      Tseznam s;
+      const ChybaSouboru e = fileErrorOf([&] { c.run(s); });
+      return e.krok() == ChybaSouboru::Krok::vlastnik &&
+             e.what() ==
+                 "Soubor patří jinému uživateli a nový soubor by patřil vám, proto zůstal "
+                 "beze změny: " +
+                     name;
+    });
+    EXPECT_EQ(exitCode, 0) << "not refused with the Czech error";
+    EXPECT_EQ(test::readFile(name), before);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"z.dat", "zdroj.dat"}));
+  }
   ::chmod(dir.path().c_str(), 0700);
-  EXPECT_EQ(exitCode, 0) << "not refused with the Czech error";
-  EXPECT_EQ(test::readFile(name), before);
-  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
 }
 
 TEST(OsFailure, ReplacingKeepsThePermissionBits) {
