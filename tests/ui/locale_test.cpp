@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -10,8 +11,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
+#include <QTranslator>
 #include <QTreeView>
 #include <cerrno>
 #include <cstring>
@@ -182,32 +187,91 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
   }
 }
 
-// The print dialog's options, which Qt's Czech translation leaves in
-// English.
-TEST_F(CzechLocale, PrintDialogOptionsAreCzech) {
+// Every text a dialog's widgets show or hand to a screen reader: labels,
+// buttons, group titles, tabs, list items, tooltips and accessible names,
+// each under its widget's place among the dialog's widgets, its name and
+// what the text is.
+QMap<QString, QString> everyText(QWidget* dialog) {
+  QMap<QString, QString> texts;
+  const QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+  for (qsizetype n = 0; n < widgets.size(); ++n) {
+    QWidget* w = widgets[n];
+    const auto add = [&](const char* what, const QString& text, int i = 0) {
+      if (!text.isEmpty())
+        texts[QStringLiteral("%1 %2 %3 %4").arg(n).arg(w->objectName(), what).arg(i)] = text;
+    };
+    if (auto* label = qobject_cast<QLabel*>(w))
+      add("text", label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+      add("text", button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+      add("title", group->title());
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        add("tab", tabs->tabText(i), i);
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < combo->count(); ++i)
+        add("item", combo->itemText(i), i);
+    }
+    add("toolTip", w->toolTip());
+    add("whatsThis", w->whatsThis());
+    add("accessibleName", w->accessibleName());
+    add("accessibleDescription", w->accessibleDescription());
+  }
+  return texts;
+}
+
+// The print dialog, its options and their tooltips included, of which Qt's
+// Czech translation leaves a few in English. Each text is compared with the
+// same dialog's text made without any translation: a text with a letter in
+// it that stayed the same was not translated.
+TEST_F(CzechLocale, PrintDialogIsCzech) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
-  QMap<QString, QString> texts;
+  QMap<QString, QString> czech;
+  QString title;
   test::Modals modals;
   modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
-    for (auto* b : dialog->findChildren<QAbstractButton*>())
-      texts[b->objectName()] = b->text();
-    for (auto* g : dialog->findChildren<QGroupBox*>())
-      texts[g->objectName()] = g->title();
+    czech = everyText(dialog);
+    title = dialog->windowTitle();
     dialog->reject();
   });
   click("Button1");
   ASSERT_TRUE(modals.done());
-  struct Case {
-    const char* widget;
-    const char* text;
-  } cases[] = {
-      {"duplex", "Oboustranný tisk"},          {"noDuplex", "Vypnuto"},
-      {"duplexLong", "Vazba na delší straně"}, {"duplexShort", "Vazba na kratší straně"},
-      {"pagesRadioButton", "Strany"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(texts.value(c.widget), QString::fromUtf8(c.text)) << c.widget;
+
+  const QList<QTranslator*> translators =
+      qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(translators.isEmpty());
+  for (QTranslator* t : translators)
+    QCoreApplication::removeTranslator(t);
+  QMap<QString, QString> english;
+  QString englishTitle;
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, &jmena);
+    english = everyText(&dialog);
+    englishTitle = dialog.windowTitle();
+  }
+  for (QTranslator* t : translators)
+    QCoreApplication::installTranslator(t);
+
+  EXPECT_NE(title, englishTitle);
+  const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  int compared = 0;
+  for (auto it = english.cbegin(); it != english.cend(); ++it) {
+    if (!czech.contains(it.key()))
+      continue;  // shown only once the dialog is
+    ++compared;
+    EXPECT_FALSE(czech[it.key()] == it.value() && it.value().contains(letter))
+        << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
+  }
+  EXPECT_GE(compared, 30) << "the two dialogs differ; little was compared";
+  // the options Qt's translation lacks, among them
+  const QStringList shown = czech.values();
+  for (const char* option : {"Oboustranný tisk", "Vypnuto", "Vazba na delší straně",
+                             "Vazba na kratší straně", "Strany"}) {
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(option))) << option;
   }
 }
 
