@@ -58,6 +58,11 @@ constexpr Doplnek kDoplnky[] = {
     {"QPrintSettingsOutput", "Long side binding", "Vazba na delší straně"},
     {"QPrintSettingsOutput", "Short side binding", "Vazba na kratší straně"},
     {"QPrintSettingsOutput", "Pages", "Strany"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers "
+     "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Zadejte strany nebo rozsahy oddělené čárkami. Rozsah tvoří dvě čísla spojená "
+     "spojovníkem. Např. 3,5-7,9 vytiskne strany 3, 5, 6, 7 a 9."},
 };
 
 class DoplnekPrekladu final : public QTranslator {
