@@ -146,10 +146,10 @@ TEST_F(Printing, APdfKeepsItsTextFiveMillimetresFromTheEdge) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   const QRectF printable = printer.pageRect(QPrinter::Point);
   ASSERT_LT(printable.left(), kPetMm) << "Qt's own PDF margin grew; the case shows nothing";
-  EXPECT_NEAR(left, kPetMm, 3.0);
-  EXPECT_NEAR(top, kPetMm, 6.0);
-  EXPECT_GE(left, kPetMm - 0.5);
-  EXPECT_GE(top, kPetMm - 0.5);
+  // to a fraction of a millimetre (1 mm is 2.8 pt): the first word's box
+  // starts at its line's corner
+  EXPECT_NEAR(left, kPetMm, 0.5);
+  EXPECT_NEAR(top, kPetMm, 1.0);
   // the words stand as high as the preview's text: 11 px at least, 8.25 pt
   EXPECT_GE(bottom - top, 8.25) << "printed font too small";
 }
