@@ -159,7 +159,13 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
     throw std::bad_alloc();
   }
   std::free(zkouska);
-  const QString text = radky.join(u'\n');
+  // A line break inside a name (pasted, or written by another program)
+  // would split its competitor's line on paper: it shows as a space.
+  QStringList jednoradkove = radky;
+  for (QString& radka : jednoradkove) {
+    radka.replace(u'\n', u' ').replace(u'\r', u' ');
+  }
+  const QString text = jednoradkove.join(u'\n');
   QTextCursor konec(doc_);
   konec.movePosition(QTextCursor::End);
   konec.beginEditBlock();

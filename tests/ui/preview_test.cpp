@@ -83,6 +83,18 @@ TEST_F(Preview, NamesThatLookLikeMarkupStayLiteral) {
   }
 }
 
+// A line break inside a name (pasted, or written by another program) would
+// split the competitor's line in two on paper, the second half without a
+// number: it shows as a space, one line per competitor.
+TEST_F(Preview, ALineBreakInANameStaysOnItsCompetitorsLine) {
+  test::writeFile(path("zlom.dat"),
+                  bytesOf({zaznam("Jan\nLuk", "Novák\r\nml.", 5), zaznam("Eva", "Malá\r", 9)}));
+  uvod.otevriSoubor(qpath("zlom.dat"));
+  menu("tisk");
+  EXPECT_EQ(edit()->document()->blockCount(), 2);
+  EXPECT_EQ(text(), QString::fromUtf8("1. Jan Luk Novák  ml. 5\n2. Eva Malá  9"));
+}
+
 TEST_F(Preview, ZpetHidesAndTiskShowsItWhereItWas) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
