@@ -67,6 +67,15 @@ QSize RadkaSeznamu::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) co
   return {0, vyska_};
 }
 
+QString RadkaSeznamu::displayText(const QVariant& value, const QLocale& locale) const {
+  // A line break inside a name (pasted, or written by another program)
+  // would draw the rest of the line below, cut off by the row with the
+  // points: it shows as a space. The row itself keeps the name as stored.
+  QString text = QStyledItemDelegate::displayText(value, locale);
+  text.replace(QChar::LineSeparator, u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+  return text;
+}
+
 bool RadkaSeznamu::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                              const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (event->type() != QEvent::ToolTip || !index.isValid()) {

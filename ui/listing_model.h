@@ -36,8 +36,8 @@ class ModelVypisu final : public QAbstractListModel {
   std::unique_ptr<char[]> rezerva_;  // never touched: only address space
 };
 
-// Draws the rows of a list at a fixed height; a row whose line is too long
-// to be seen whole shows it whole as its tooltip.
+// Draws the rows of a list at a fixed height, each on one line; a row whose
+// line is too long to be seen whole shows it whole as its tooltip.
 class RadkaSeznamu final : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -47,6 +47,7 @@ class RadkaSeznamu final : public QStyledItemDelegate {
   void nastavVysku(int vyska);
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QString displayText(const QVariant& value, const QLocale& locale) const override;
   bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                  const QModelIndex& index) override;
 

@@ -1,6 +1,7 @@
 #include <QFileDialog>
 #include <QHelpEvent>
 #include <QMenuBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include "racelist/record.h"
@@ -350,6 +351,22 @@ TEST_F(MainWindow, ALongLineShowsWholeAsItsTooltip) {
   ASSERT_GT(QFontMetrics(list()->font()).horizontalAdvance(whole), list()->viewport()->width());
   EXPECT_EQ(shownTooltip(0), QString());
   EXPECT_EQ(shownTooltip(1), whole);
+}
+
+// A line break inside a name (pasted, or written by another program) would
+// draw the rest of the line below, cut off by the row with the points: the
+// list draws it, and its tooltip shows it, as a space.
+TEST_F(MainWindow, ALineBreakInANameIsDrawnAsASpace) {
+  test::writeFile(path("zlom.dat"),
+                  bytesOf({zaznam("Bartoloměj\nKristián", "Šťastnohorský\r\nVondr", 1234567)}));
+  uvod.otevriSoubor(qpath("zlom.dat"));
+  const QModelIndex radka = list()->model()->index(0, 0);
+  const auto* delegate = qobject_cast<QStyledItemDelegate*>(list()->itemDelegateForIndex(radka));
+  ASSERT_NE(delegate, nullptr);
+  const QString drawn = "1. Bartoloměj Kristián Šťastnohorský  Vondr 1234567";
+  EXPECT_EQ(delegate->displayText(radka.data(), QLocale()), drawn);
+  ASSERT_GT(QFontMetrics(list()->font()).horizontalAdvance(drawn), list()->viewport()->width());
+  EXPECT_EQ(shownTooltip(0), drawn);
 }
 
 }  // namespace
