@@ -248,11 +248,9 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);
   connect(historie_, &QUndoStack::canRedoChanged, ui_->znovu, &QAction::setEnabled);
-  // A menu reads "&" as its access key and a tab as the start of the
-  // shortcut's column: a name keeps its own, a tab pasted into it shows as a
-  // space.
+  // A menu reads "&" as its access key: a name keeps its own.
   const auto jakoText = [](QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), u' ');
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
   };
   connect(historie_, &QUndoStack::undoTextChanged, this, [this, jakoText](const QString& text) {
     ui_->zpet->setText(text.isEmpty() ? QStringLiteral("Zpět")
@@ -805,6 +803,10 @@ void Tuvod::zaznamenej(const QString& prikaz, const std::function<QString(const 
     popis += QLatin1Char(' ') + jmenoZavodnika(Tzaznam::zBajtu(
                                     zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
+  // A tab or line break pasted into a name shows as a space: a step's text
+  // is cut at a line break, and a menu takes a tab for the start of the
+  // shortcut's column.
+  popis.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
   historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
 }
 

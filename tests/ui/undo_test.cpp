@@ -396,11 +396,11 @@ TEST_F(Undo, TheMenuShowsAStepsNameAsTyped) {
   EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Tým Kos & Sýkora"));
   EXPECT_EQ(shownInMenu("znovu"), QString::fromUtf8("Znovu: zapsat Eva M&M"));
   // A tab, pasted with a name from a table, would split the item into a
-  // shortcut column.
+  // shortcut column, a line break into two lines.
   find<QLineEdit>("Edit1")->setText(QStringLiteral("Ota"));
-  find<QLineEdit>("Edit2")->setText(QStringLiteral("Kos\tJiný"));
+  find<QLineEdit>("Edit2")->setText(QStringLiteral("Kos\tJi\r\nný"));
   click("zapsat");
-  EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Ota Kos Jiný"));
+  EXPECT_EQ(shownInMenu("zpet"), QString::fromUtf8("Zpět: zapsat Ota Kos Ji  ný"));
 }
 
 // A command whose file fails to close (a network folder reporting a lost
