@@ -122,60 +122,72 @@ class DrawnText final : public QProxyStyle {
 };
 
 // Qt writes every size below 1 KB with one unit word ("144 bajty"); the
-// dialog's list shows the word that goes with the number.
+// list of each file dialog, the open one and the save one, shows the word
+// that goes with the number.
 TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
   test::writeFile(path("tri.dat"), bytesOf({zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 2),
                                             zaznam("Petr", "Kos", 3)}));
   test::writeFile(path("bajt.dat"), test::Bytes(1, 'x'));
   test::writeFile(path("bajty.dat"), test::Bytes(3, 'x'));
   std::filesystem::create_directory(path("slozka"));
-  QString shown, folder;
-  QMap<QString, QString> drawn;
-  test::Modals modals;
-  modals.dialog<QFileDialog>([&](QFileDialog* dialog) {
-    dialog->setDirectory(QDir::currentPath());
-    auto* model = dialog->findChild<QFileSystemModel*>();
-    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-    ASSERT_NE(view, nullptr);
-    const QModelIndex file = model->index(qpath("tri.dat"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.data().toString().isEmpty(); }));
-    auto* sizes = dynamic_cast<VelikostiSouboru*>(view->itemDelegateForIndex(file));
-    ASSERT_NE(sizes, nullptr);
-    shown = sizes->text(file);
-    folder = sizes->text(model->index(qpath("slozka"), 1));
-    // What the cells really show: painted by the view's delegate, with the
-    // text its style is given to draw.
-    const char* names[] = {"bajt.dat", "bajty.dat", "tri.dat"};
-    for (const char* name : names) {
-      ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !model->index(qpath(name), 1).data().toString().isEmpty();
-      })) << name;
+  // A cancelled open with no working file lists nothing and says so; a
+  // cancelled save says nothing.
+  const struct {
+    const char* dialog;
+    bool box;
+  } dialogs[] = {{"otevri", true}, {"uloz", false}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.dialog);
+    QString shown, folder;
+    QMap<QString, QString> drawn;
+    test::Modals modals;
+    modals.dialog<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(QDir::currentPath());
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(view, nullptr);
+      const QModelIndex file = model->index(qpath("tri.dat"), 1);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !file.data().toString().isEmpty(); }));
+      auto* sizes = dynamic_cast<VelikostiSouboru*>(view->itemDelegateForIndex(file));
+      ASSERT_NE(sizes, nullptr);
+      shown = sizes->text(file);
+      folder = sizes->text(model->index(qpath("slozka"), 1));
+      // What the cells really show: painted by the view's delegate, with the
+      // text its style is given to draw.
+      const char* names[] = {"bajt.dat", "bajty.dat", "tri.dat"};
+      for (const char* name : names) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          return !model->index(qpath(name), 1).data().toString().isEmpty();
+        })) << name;
+      }
+      DrawnText style;
+      view->setStyle(&style);
+      QImage image(view->viewport()->size(), QImage::Format_ARGB32);
+      QPainter painter(&image);
+      for (const char* name : names) {
+        const QModelIndex cell = model->index(qpath(name), 1);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        option.rect = view->visualRect(cell);
+        view->itemDelegateForIndex(cell)->paint(&painter, option, cell);
+        drawn[QString::fromUtf8(name)] = style.text;
+      }
+      painter.end();
+      view->setStyle(nullptr);
+      dialog->reject();
+    });
+    if (d.box) {
+      modals.box(Qt::Key_Return);
     }
-    DrawnText style;
-    view->setStyle(&style);
-    QImage image(view->viewport()->size(), QImage::Format_ARGB32);
-    QPainter painter(&image);
-    for (const char* name : names) {
-      const QModelIndex cell = model->index(qpath(name), 1);
-      QStyleOptionViewItem option;
-      option.initFrom(view->viewport());
-      option.widget = view;
-      option.rect = view->visualRect(cell);
-      view->itemDelegateForIndex(cell)->paint(&painter, option, cell);
-      drawn[QString::fromUtf8(name)] = style.text;
-    }
-    painter.end();
-    view->setStyle(nullptr);
-    dialog->reject();
-  });
-  modals.box(Qt::Key_Return);  // a cancelled open with no working file lists nothing
-  menu("otevri");
-  ASSERT_TRUE(modals.done());
-  EXPECT_EQ(shown, "144 bajtů");
-  EXPECT_EQ(folder, "");  // a folder shows no size
-  EXPECT_EQ(drawn,
-            (QMap<QString, QString>{
-                {"bajt.dat", "1 bajt"}, {"bajty.dat", "3 bajty"}, {"tri.dat", "144 bajtů"}}));
+    menu(d.dialog);
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(shown, "144 bajtů");
+    EXPECT_EQ(folder, "");  // a folder shows no size
+    EXPECT_EQ(drawn,
+              (QMap<QString, QString>{
+                  {"bajt.dat", "1 bajt"}, {"bajty.dat", "3 bajty"}, {"tri.dat", "144 bajtů"}}));
+  }
 
   struct Case {
     qint64 n;
