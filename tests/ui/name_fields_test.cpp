@@ -116,6 +116,13 @@ TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
       {QStringLiteral("Jan\u200BNovák"), QStringLiteral("JanNovák"),
        QStringLiteral("Znak U+200B nelze v závodním souboru uložit.")},
       {QStringLiteral("<b>Jan</b> & ?"), "<b>Jan</b> & ?", ""},
+      // 20 characters the file holds fill the field, whatever was refused
+      // among them or composed of two
+      {QStringLiteral("Øabcdefghijklmnopqrst"), "abcdefghijklmnopqrst",
+       QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit.")},
+      {QStringLiteral("😀abcdefghijklmnopqrst"), "abcdefghijklmnopqrst",
+       QStringLiteral("Znak „😀“ nelze v závodním souboru uložit.")},
+      {QStringLiteral("abcdefghijklmnopqrsa\u0301"), QStringLiteral("abcdefghijklmnopqrsá"), ""},
   };
   for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
     for (const auto& p : pripady) {
@@ -168,6 +175,22 @@ TEST_F(NameFields, TheHintGoesWithTheNextKey) {
   ASSERT_EQ(shownHint("Edit2"), o);
   find<QLineEdit>("Edit1")->setFocus();
   EXPECT_EQ(shownHint("Edit2"), QString());
+}
+
+// A paste that loses a refused character is still one step of the field's
+// own typing: Ctrl+Z takes it back and leaves what was typed before.
+TEST_F(NameFields, APasteWithARefusedCharacterIsTakenBackInTheField) {
+  for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+    SCOPED_TRACE(edit);
+    QLineEdit* e = find<QLineEdit>(edit);
+    type(edit, "Jan");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Øx"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text(edit), "Janx");
+    EXPECT_EQ(shownHint(edit), QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit."));
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(edit), "Jan");
+  }
 }
 
 }  // namespace
