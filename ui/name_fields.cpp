@@ -1,6 +1,8 @@
 #include "ui/name_fields.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSet>
@@ -68,6 +70,50 @@ bool konciNapovedu(bool vPoli, const QEvent& event) {
       return false;
   }
 }
+
+// Ctrl+V takes what the file holds of the clipboard's text before the field
+// sees it: the field's limit of 20 then counts only what stays, and the paste
+// is one step of the field's own history (the validator's cleaning, which
+// stays for the other ways in, sets the text anew and so forgets it).
+class VlozeniDoPole final : public QObject {
+ public:
+  VlozeniDoPole(QLineEdit* pole, NapovedaPole* napoveda)
+      : QObject(pole), pole_(pole), napoveda_(napoveda) {
+    pole->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress ||
+        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) || pole_->isReadOnly()) {
+      return false;
+    }
+    const QString schranka = QGuiApplication::clipboard()->text();
+    // A leading combining mark belongs to the letter before it, which only
+    // the validator sees.
+    if (schranka.isEmpty() || QChar::isMark(schranka.toUcs4().value(0))) {
+      return false;
+    }
+    QStringList odmitnute;
+    const QString text = ponechane(schranka.normalized(QString::NormalizationForm_C), odmitnute);
+    napoveda_->skryj();  // the key ends an earlier hint
+    // A step of its own, as Qt's paste is: a move of the cursor ends the
+    // typing before it in the field's history (making a selection moved it).
+    if (!pole_->hasSelectedText() && pole_->cursorPosition() > 0) {
+      const int kurzor = pole_->cursorPosition();
+      pole_->setCursorPosition(kurzor - 1);
+      pole_->setCursorPosition(kurzor);
+    }
+    pole_->insert(text);
+    if (!odmitnute.isEmpty()) {
+      napoveda_->ukaz(textNapovedy(odmitnute));
+    }
+    return true;
+  }
+
+ private:
+  QLineEdit* pole_;
+  NapovedaPole* napoveda_;
+};
 
 }  // namespace
 
@@ -140,10 +186,16 @@ void NapovedaPole::ukaz(const QString& text) {
   pole_->setAccessibleDescription(text);
 }
 
-bool NapovedaPole::eventFilter(QObject* watched, QEvent* event) {
-  if (isVisible() && konciNapovedu(watched == pole_, *event)) {
+void NapovedaPole::skryj() {
+  if (isVisible()) {
     hide();
     pole_->setAccessibleDescription({});
+  }
+}
+
+bool NapovedaPole::eventFilter(QObject* watched, QEvent* event) {
+  if (konciNapovedu(watched == pole_, *event)) {
+    skryj();
   }
   return false;
 }
@@ -157,6 +209,7 @@ void omezPoleJmena(QLineEdit* pole) {
   auto* znaky = new ZnakyJmena(pole);
   pole->setValidator(znaky);
   auto* napoveda = new NapovedaPole(pole);
+  new VlozeniDoPole(pole, napoveda);
   QObject::connect(
       znaky, &ZnakyJmena::odmitnuto, napoveda,
       [napoveda](const QStringList& odmitnute) { napoveda->ukaz(textNapovedy(odmitnute)); });

@@ -46,6 +46,7 @@ class NapovedaPole final : public QLabel {
   explicit NapovedaPole(QLineEdit* pole);
 
   void ukaz(const QString& text);
+  void skryj();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
