@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QToolTip>
+#include <algorithm>
 
 #include "racelist/cp1250.h"
 #include "racelist/record.h"
@@ -71,10 +72,11 @@ bool konciNapovedu(bool vPoli, const QEvent& event) {
   }
 }
 
-// Ctrl+V takes what the file holds of the clipboard's text before the field
-// sees it: the field's limit of 20 then counts only what stays, and the paste
-// is one step of the field's own history (the validator's cleaning, which
-// stays for the other ways in, sets the text anew and so forgets it).
+// A typed character or Ctrl+V gives the field only what the file holds,
+// before the field sees it: the field's limit of 20 then counts only what
+// stays, and the field's own history of typing stays whole (the validator's
+// cleaning, which stays for the other ways in, sets the text anew and so
+// forgets it). A paste is one step of that history, as Qt's own is.
 class VlozeniDoPole final : public QObject {
  public:
   VlozeniDoPole(QLineEdit* pole, NapovedaPole* napoveda)
@@ -83,27 +85,36 @@ class VlozeniDoPole final : public QObject {
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress ||
-        !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) || pole_->isReadOnly()) {
+    if (event->type() != QEvent::KeyPress || pole_->isReadOnly()) {
       return false;
     }
-    const QString schranka = QGuiApplication::clipboard()->text();
+    const auto* klavesa = static_cast<QKeyEvent*>(event);
+    const bool vlozeni = klavesa->matches(QKeySequence::Paste);
+    const QString vstup = vlozeni ? QGuiApplication::clipboard()->text() : klavesa->text();
     // A leading combining mark belongs to the letter before it, which only
-    // the validator sees.
-    if (schranka.isEmpty() || QChar::isMark(schranka.toUcs4().value(0))) {
+    // the validator sees; a key's control character (Enter, Tab, Ctrl+A) is
+    // a command, not text.
+    if (vstup.isEmpty() || QChar::isMark(vstup.toUcs4().value(0)) ||
+        (!vlozeni && !std::all_of(vstup.begin(), vstup.end(),
+                                  [](QChar c) { return c.isPrint() || c.isSurrogate(); }))) {
       return false;
     }
     QStringList odmitnute;
-    const QString text = ponechane(schranka.normalized(QString::NormalizationForm_C), odmitnute);
+    const QString text = ponechane(vstup.normalized(QString::NormalizationForm_C), odmitnute);
+    if (!vlozeni && odmitnute.isEmpty()) {
+      return false;  // typed as the field types it
+    }
     napoveda_->skryj();  // the key ends an earlier hint
     // A step of its own, as Qt's paste is: a move of the cursor ends the
     // typing before it in the field's history (making a selection moved it).
-    if (!pole_->hasSelectedText() && pole_->cursorPosition() > 0) {
+    if (vlozeni && !pole_->hasSelectedText() && pole_->cursorPosition() > 0) {
       const int kurzor = pole_->cursorPosition();
       pole_->setCursorPosition(kurzor - 1);
       pole_->setCursorPosition(kurzor);
     }
-    pole_->insert(text);
+    if (!text.isEmpty()) {
+      pole_->insert(text);
+    }
     if (!odmitnute.isEmpty()) {
       napoveda_->ukaz(textNapovedy(odmitnute));
     }

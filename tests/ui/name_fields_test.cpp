@@ -193,5 +193,24 @@ TEST_F(NameFields, APasteWithARefusedCharacterIsTakenBackInTheField) {
   }
 }
 
+// A typed character the file cannot hold leaves the field's own typing
+// alone: Ctrl+Z still takes that back first, not the window's last command.
+TEST_F(NameFields, ATypedRefusedCharacterKeepsTheFieldsHistory) {
+  newFileWith({{"Eva", "Malá"}});
+  for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+    SCOPED_TRACE(edit);
+    QLineEdit* e = find<QLineEdit>(edit);
+    type(edit, "Jan");
+    QTest::keyClicks(e, QStringLiteral("Ø"));
+    ASSERT_EQ(text(edit), "Jan");
+    EXPECT_EQ(shownHint(edit), QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit."));
+    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QStringLiteral("Jan").startsWith(text(edit)) && text(edit) != "Jan")
+        << text(edit).toStdString();
+    EXPECT_EQ(rowCount(), 1) << "the window's command was taken back";
+    e->clear();
+  }
+}
+
 }  // namespace
 }  // namespace zorvely
