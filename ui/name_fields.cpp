@@ -1,10 +1,14 @@
 #include "ui/name_fields.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QToolTip>
 #include <algorithm>
@@ -72,11 +76,12 @@ bool konciNapovedu(bool vPoli, const QEvent& event) {
   }
 }
 
-// A typed character or Ctrl+V gives the field only what the file holds,
-// before the field sees it: the field's limit of 20 then counts only what
-// stays, and the field's own history of typing stays whole (the validator's
-// cleaning, which stays for the other ways in, sets the text anew and so
-// forgets it). A paste is one step of that history, as Qt's own is.
+// A typed character or a paste (Ctrl+V or the context menu) gives the field
+// only what the file holds, before the field sees it: the field's limit of
+// 20 then counts only what stays, and the field's own history of typing
+// stays whole (the validator's cleaning, which stays for the other ways in,
+// sets the text anew and so forgets it). A paste is one step of that
+// history, as Qt's own is.
 class VlozeniDoPole final : public QObject {
  public:
   VlozeniDoPole(QLineEdit* pole, NapovedaPole* napoveda)
@@ -85,12 +90,44 @@ class VlozeniDoPole final : public QObject {
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || pole_->isReadOnly()) {
+    if (pole_->isReadOnly()) {
+      return false;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+      // The menu's paste goes the way of Ctrl+V. Its item is told by its
+      // text: a disconnection by the slot's address does not find the
+      // connection Qt's library made.
+      QMenu* nabidka = pole_->createStandardContextMenu();
+      nabidka->setAttribute(Qt::WA_DeleteOnClose);
+      const QString vlozit = QCoreApplication::translate("QLineEdit", "&Paste");
+      for (QAction* akce : nabidka->actions()) {
+        if (akce->text() == vlozit || akce->text().startsWith(vlozit + u'\t')) {
+          akce->disconnect(pole_);
+          connect(akce, &QAction::triggered, this, [this] {
+            if (!vloz(QGuiApplication::clipboard()->text(), true)) {
+              pole_->paste();
+            }
+          });
+        }
+      }
+      nabidka->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
       return false;
     }
     const auto* klavesa = static_cast<QKeyEvent*>(event);
-    const bool vlozeni = klavesa->matches(QKeySequence::Paste);
-    const QString vstup = vlozeni ? QGuiApplication::clipboard()->text() : klavesa->text();
+    if (klavesa->matches(QKeySequence::Paste)) {
+      return vloz(QGuiApplication::clipboard()->text(), true);
+    }
+    return vloz(klavesa->text(), false);
+  }
+
+ private:
+  // Puts into the field what the file holds of text typed or pasted (and
+  // shows the hint for the rest); false where the field is to take it as it
+  // comes.
+  bool vloz(const QString& vstup, bool vlozeni) {
     // A leading combining mark belongs to the letter before it, which only
     // the validator sees; a key's control character (Enter, Tab, Ctrl+A) is
     // a command, not text.
@@ -121,7 +158,6 @@ class VlozeniDoPole final : public QObject {
     return true;
   }
 
- private:
   QLineEdit* pole_;
   NapovedaPole* napoveda_;
 };

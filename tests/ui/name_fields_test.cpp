@@ -1,8 +1,12 @@
 // The name fields show what the race file stores: at most 20 characters, and
 // none that Windows-1250 lacks; a refused character is named in a hint that
 // goes with the next key.
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -17,18 +21,40 @@ using test::zaznam;
 
 class NameFields : public test::Windows {
  protected:
-  enum class Zpusob { napsat, vlozit };
+  enum class Zpusob { napsat, vlozit, nabidkou };
 
-  // Enters text into an emptied field, key by key or pasted with Ctrl+V.
+  // Enters text into an emptied field, key by key, pasted with Ctrl+V or
+  // pasted from the field's context menu.
   void enter(const char* edit, const QString& text, Zpusob zpusob) {
     QLineEdit* e = find<QLineEdit>(edit);
     e->clear();
     if (zpusob == Zpusob::napsat) {
       test::typeText(e, text);
-    } else {
-      QGuiApplication::clipboard()->setText(text);
-      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+      return;
     }
+    QGuiApplication::clipboard()->setText(text);
+    if (zpusob == Zpusob::vlozit) {
+      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+      return;
+    }
+    QContextMenuEvent otevrit(QContextMenuEvent::Mouse, e->rect().center(),
+                              e->mapToGlobal(e->rect().center()));
+    QApplication::sendEvent(e, &otevrit);
+    auto* nabidka = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // The paste item, by the shortcut it shows.
+    const QString ctrlV = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    QAction* vlozit = nullptr;
+    for (QAction* a : nabidka != nullptr ? nabidka->actions() : QList<QAction*>{}) {
+      if (a->text().endsWith(u'\t' + ctrlV)) {
+        vlozit = a;
+      }
+    }
+    if (vlozit == nullptr) {
+      ADD_FAILURE() << "no context menu with a paste item";
+      return;
+    }
+    vlozit->trigger();
+    nabidka->close();
   }
   QString text(const char* edit) { return find<QLineEdit>(edit)->text(); }
   QLabel* hint(const char* edit) {
@@ -124,12 +150,15 @@ TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
        QStringLiteral("Znak „😀“ nelze v závodním souboru uložit.")},
       {QStringLiteral("abcdefghijklmnopqrsa\u0301"), QStringLiteral("abcdefghijklmnopqrsá"), ""},
   };
-  for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
-    for (const auto& p : pripady) {
-      SCOPED_TRACE(std::string(edit) + " " + p.vlozeno.toStdString());
-      enter(edit, p.vlozeno, Zpusob::vlozit);
-      EXPECT_EQ(text(edit), p.pole);
-      EXPECT_EQ(shownHint(edit), p.napoveda);
+  for (const Zpusob zpusob : {Zpusob::vlozit, Zpusob::nabidkou}) {
+    SCOPED_TRACE(zpusob == Zpusob::vlozit ? "Ctrl+V" : "the context menu");
+    for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+      for (const auto& p : pripady) {
+        SCOPED_TRACE(std::string(edit) + " " + p.vlozeno.toStdString());
+        enter(edit, p.vlozeno, zpusob);
+        EXPECT_EQ(text(edit), p.pole);
+        EXPECT_EQ(shownHint(edit), p.napoveda);
+      }
     }
   }
   // the points field is left as it was: what is not a number is refused by
