@@ -159,11 +159,10 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
     throw std::bad_alloc();
   }
   std::free(zkouska);
-  // A line break inside a name (pasted, or written by another program)
-  // would split its competitor's line on paper: it shows as a space.
+  // Each competitor on one line of paper, whatever is in their name.
   QStringList jednoradkove = radky;
   for (QString& radka : jednoradkove) {
-    radka.replace(u'\n', u' ').replace(u'\r', u' ');
+    radka = naJednomRadku(std::move(radka));
   }
   const QString text = jednoradkove.join(u'\n');
   QTextCursor konec(doc_);

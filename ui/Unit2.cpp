@@ -803,10 +803,9 @@ void Tuvod::zaznamenej(const QString& prikaz, const std::function<QString(const 
     popis += QLatin1Char(' ') + jmenoZavodnika(Tzaznam::zBajtu(
                                     zmena->druh == Zmena::Druh::pridani ? zmena->po : zmena->pred));
   }
-  // A tab or line break pasted into a name shows as a space: a step's text
-  // is cut at a line break, and a menu takes a tab for the start of the
-  // shortcut's column.
-  popis.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+  // A step's text is cut at a line break, and a menu takes a tab for the
+  // start of the shortcut's column.
+  popis = naJednomRadku(std::move(popis)).replace(u'\t', u' ');
   historie_->push(new Krok(std::move(*zmena), popis.trimmed()));
 }
 

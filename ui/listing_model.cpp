@@ -5,6 +5,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/text_conversions.h"
+
 namespace zorvely {
 
 int ModelVypisu::rowCount(const QModelIndex& parent) const {
@@ -68,12 +70,9 @@ QSize RadkaSeznamu::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) co
 }
 
 QString RadkaSeznamu::displayText(const QVariant& value, const QLocale& locale) const {
-  // A line break inside a name (pasted, or written by another program)
-  // would draw the rest of the line below, cut off by the row with the
-  // points: it shows as a space. The row itself keeps the name as stored.
-  QString text = QStyledItemDelegate::displayText(value, locale);
-  text.replace(QChar::LineSeparator, u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-  return text;
+  // Below the line, the rest would be cut off by the row with the points.
+  // The row itself keeps the name as stored.
+  return naJednomRadku(QStyledItemDelegate::displayText(value, locale));
 }
 
 bool RadkaSeznamu::helpEvent(QHelpEvent* event, QAbstractItemView* view,

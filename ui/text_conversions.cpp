@@ -17,4 +17,8 @@ QString cestaZeSeznamu(const std::string& name) {
   return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
+QString naJednomRadku(QString text) {
+  return text.replace(u'\n', u' ').replace(u'\r', u' ').replace(QChar::LineSeparator, u' ');
+}
+
 }  // namespace zorvely

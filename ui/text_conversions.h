@@ -17,4 +17,9 @@ std::string cestaDoSeznamu(const QString& path);
 // A file name of the race list, for showing it.
 QString cestaZeSeznamu(const std::string& name);
 
+// Text with a name in it, for showing on one line: a line break inside the
+// name (pasted, or written by another program) becomes a space, so that the
+// rest of the line does not fall below it.
+QString naJednomRadku(QString text);
+
 }  // namespace zorvely
