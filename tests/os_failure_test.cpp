@@ -28,6 +28,7 @@
 namespace zorvely {
 namespace {
 
+using test::asUnprivileged;
 using test::Bytes;
 using test::bytesOf;
 using test::operator+;
@@ -83,26 +84,6 @@ TEST(OsFailure, ReadingPastTheEnd) {
   EXPECT_EQ(e.cislo(), ChybaSouboru::kZaKoncem);
   EXPECT_EQ(e.what(), "Čtení za koncem souboru: " + name);
   EXPECT_EQ(lines, std::vector<std::string>{"1. A  1"});
-}
-
-// Runs check in a child process without root's privileges, which would let
-// it past every permission; returns its exit code. Fails the test when the
-// child cannot give them up.
-int asUnprivileged(const std::function<bool()>& check) {
-  test::ChildProcess child([&](const test::ToParent&) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-      return 10;
-    }
-    if (::geteuid() == 0) {
-      return 11;
-    }
-    return check() ? 0 : 1;
-  });
-  const int exitCode = child.wait();
-  EXPECT_LT(exitCode, 128) << "ended by a signal";
-  EXPECT_NE(exitCode, 10) << "could not drop to an unprivileged user";
-  EXPECT_NE(exitCode, 11) << "still root after dropping privileges";
-  return exitCode;
 }
 
 const std::vector<Tzaznam> kUnranked = {zaznam("Jan", "Novák", 1), zaznam("Eva", "Malá", 9),

@@ -77,6 +77,23 @@ int ChildProcess::wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int asUnprivileged(const std::function<bool()>& check) {
+  ChildProcess child([&](const ToParent&) {
+    if (::geteuid() == 0 && (::setgid(kNikdo) != 0 || ::setuid(kNikdo) != 0)) {
+      return 10;
+    }
+    if (::geteuid() == 0) {
+      return 11;
+    }
+    return check() ? 0 : 1;
+  });
+  const int exitCode = child.wait();
+  EXPECT_LT(exitCode, 128) << "ended by a signal";
+  EXPECT_NE(exitCode, 10) << "could not drop to an unprivileged user";
+  EXPECT_NE(exitCode, 11) << "still root after dropping privileges";
+  return exitCode;
+}
+
 void inAnotherProgram(const std::string& name, const std::function<void(Tseznam&)>& command) {
   ChildProcess other([&](const ToParent&) {
     Tseznam s;

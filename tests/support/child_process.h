@@ -46,6 +46,14 @@ class ChildProcess {
   bool reaped_ = false;
 };
 
+// The user an unprivileged child runs as (nobody).
+constexpr uid_t kNikdo = 65534;
+
+// Runs check in a child process as kNikdo, without root's privileges, which
+// would let it past every permission; returns its exit code (0 where check
+// held). Fails the test when the child cannot give them up.
+int asUnprivileged(const std::function<bool()>& check);
+
 // Runs command with the race file `name` opened in another program and waits
 // for it; the test fails when the command fails.
 void inAnotherProgram(const std::string& name, const std::function<void(Tseznam&)>& command);

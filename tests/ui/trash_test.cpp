@@ -411,35 +411,29 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
 // file of ours, which cannot take its owner: "Nový" moves it to our trash,
 // and ours takes its place.
 TEST_F(TrashKill, AnotherUsersNovyDatIsMovedAndOursTakesItsPlace) {
-  constexpr uid_t kNobody = 65534;
   const std::string data = dir / "data";
   std::filesystem::create_directory(data);
-  ASSERT_EQ(::chown(data.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(data.c_str(), test::kNikdo, test::kNikdo), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
   const std::string file = dir / "novy.dat";
   test::writeFile(file, evaPetr);  // root's
   ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-  test::ChildProcess child([&](const test::ToParent&) {
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      return 10;
-    }
+  const int exitCode = test::asUnprivileged([&] {
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     try {
       if (!Tseznam().Zalozit(doKoseNeboNechat)) {
-        return 1;
+        std::fprintf(stderr, "declined\n");
+        return false;
       }
     } catch (const Chyba& e) {
       std::fprintf(stderr, "%s\n", e.what());
-      return 2;
+      return false;
     }
     struct stat st {};
-    return readFile(file) == Bytes{} && ::stat(file.c_str(), &st) == 0 && st.st_uid == kNobody &&
-                   restorable(file, evaPetr, nullptr, data + "/Trash")
-               ? 0
-               : 3;
+    return readFile(file) == Bytes{} && ::stat(file.c_str(), &st) == 0 &&
+           st.st_uid == test::kNikdo && restorable(file, evaPetr, nullptr, data + "/Trash");
   });
-  EXPECT_EQ(child.wait(), 0)
-      << "10: not unprivileged, 1: declined, 2: failed, 3: not in place or not restorable";
+  EXPECT_EQ(exitCode, 0) << "declined, failed, or not in place or not restorable";
 }
 
 // A second name in the trash is taken back for a failed command only while
