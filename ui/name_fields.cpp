@@ -4,11 +4,15 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QSet>
 #include <QToolTip>
 #include <algorithm>
@@ -76,12 +80,18 @@ bool konciNapovedu(bool vPoli, const QEvent& event) {
   }
 }
 
-// A typed character or a paste (Ctrl+V or the context menu) gives the field
-// only what the file holds, before the field sees it: the field's limit of
-// 20 then counts only what stays, and the field's own history of typing
-// stays whole (the validator's cleaning, which stays for the other ways in,
-// sets the text anew and so forgets it). A paste is one step of that
-// history, as Qt's own is.
+// Text for the field: what the file holds of it, a combining mark composed
+// into its letter first.
+QString ocisteny(const QString& vstup, QStringList& odmitnute) {
+  return ponechane(vstup.normalized(QString::NormalizationForm_C), odmitnute);
+}
+
+// Every way text comes into the field (a key, Ctrl+V, the context menu, the
+// middle mouse button, a drop, an input method) gives it only what the file
+// holds, before the field sees it: the field's limit of 20 then counts only
+// what stays, and the field's own history of typing stays whole (the
+// validator's cleaning, which stays as the last guard, sets the text anew
+// and so forgets it). A paste is one step of that history, as Qt's own is.
 class VlozeniDoPole final : public QObject {
  public:
   VlozeniDoPole(QLineEdit* pole, NapovedaPole* napoveda)
@@ -90,8 +100,26 @@ class VlozeniDoPole final : public QObject {
   }
 
   bool eventFilter(QObject*, QEvent* event) override {
-    if (pole_->isReadOnly()) {
+    if (pole_->isReadOnly() || predavam_) {
       return false;
+    }
+    switch (event->type()) {
+      case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection where the desktop has one;
+        // its press has put the cursor where it was clicked.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+          const QString vyber = QGuiApplication::clipboard()->text(QClipboard::Selection);
+          pole_->deselect();
+          return vloz(vyber, true);
+        }
+        return false;
+      case QEvent::Drop:
+        return predejOcistene(static_cast<QDropEvent*>(event));
+      case QEvent::InputMethod:
+        return predejOcistene(static_cast<QInputMethodEvent*>(event));
+      default:
+        break;
     }
     if (event->type() == QEvent::ContextMenu) {
       // The menu's paste goes the way of Ctrl+V. Its item is told by its
@@ -137,7 +165,7 @@ class VlozeniDoPole final : public QObject {
       return false;
     }
     QStringList odmitnute;
-    const QString text = ponechane(vstup.normalized(QString::NormalizationForm_C), odmitnute);
+    const QString text = ocisteny(vstup, odmitnute);
     if (!vlozeni && odmitnute.isEmpty()) {
       return false;  // typed as the field types it
     }
@@ -158,8 +186,55 @@ class VlozeniDoPole final : public QObject {
     return true;
   }
 
+  // A drop keeps Qt's own handling (the place it lands, a move within the
+  // field, the drag's cursor) with only the cleaned text in it.
+  bool predejOcistene(QDropEvent* event) {
+    const QString vstup = event->mimeData()->text();
+    QStringList odmitnute;
+    const QString text = ocisteny(vstup, odmitnute);
+    napoveda_->skryj();  // new text ends an earlier hint, as a key does
+    if (text == vstup || QChar::isMark(vstup.toUcs4().value(0))) {
+      return false;
+    }
+    QMimeData ocistena;
+    ocistena.setText(text);
+    QDropEvent novy(event->position(), event->possibleActions(), &ocistena, event->buttons(),
+                    event->modifiers());
+    novy.setDropAction(event->dropAction());
+    predej(&novy, odmitnute);
+    event->setDropAction(novy.dropAction());
+    event->setAccepted(novy.isAccepted());
+    return true;
+  }
+
+  // An input method's committed text is cleaned; what it is still composing
+  // is shown as it comes and checked when committed.
+  bool predejOcistene(QInputMethodEvent* event) {
+    const QString vstup = event->commitString();
+    QStringList odmitnute;
+    const QString text = ocisteny(vstup, odmitnute);
+    napoveda_->skryj();  // new text ends an earlier hint, as a key does
+    if (text == vstup || QChar::isMark(vstup.toUcs4().value(0))) {
+      return false;
+    }
+    QInputMethodEvent novy(event->preeditString(), event->attributes());
+    novy.setCommitString(text, event->replacementStart(), event->replacementLength());
+    predej(&novy, odmitnute);
+    return true;
+  }
+
+  void predej(QEvent* novy, const QStringList& odmitnute) {
+    predavam_ = true;
+    QCoreApplication::sendEvent(pole_, novy);
+    predavam_ = false;
+    if (!odmitnute.isEmpty()) {
+      napoveda_->ukaz(textNapovedy(odmitnute));
+    }
+  }
+
   QLineEdit* pole_;
   NapovedaPole* napoveda_;
+  bool predavam_ = false;  // the cleaned event on its way to the field
 };
 
 }  // namespace
@@ -195,9 +270,8 @@ QValidator::State ZnakyJmena::validate(QString& input, int& pos) const {
   // each side of the insertion point is cleaned on its own, so that the point
   // stays just after what was typed.
   QStringList odmitnute;
-  const QString pred =
-      ponechane(input.left(pos).normalized(QString::NormalizationForm_C), odmitnute);
-  const QString za = ponechane(input.mid(pos).normalized(QString::NormalizationForm_C), odmitnute);
+  const QString pred = ocisteny(input.left(pos), odmitnute);
+  const QString za = ocisteny(input.mid(pos), odmitnute);
   if (const QString vysledek = pred + za; vysledek != input) {
     input = vysledek;
     pos = static_cast<int>(pred.size());

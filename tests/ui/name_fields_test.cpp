@@ -5,8 +5,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <vector>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -21,24 +25,88 @@ using test::zaznam;
 
 class NameFields : public test::Windows {
  protected:
-  enum class Zpusob { napsat, vlozit, nabidkou };
+  enum class Zpusob { napsat, vlozit, nabidkou, prostrednim, pretazenim, vstupniMetodou };
 
-  // Enters text into an emptied field, key by key, pasted with Ctrl+V or
-  // pasted from the field's context menu.
+  // Every way text is pasted into a field; the middle mouse button only
+  // where the desktop has a selection to paste (X11, not the offscreen
+  // platform).
+  static std::vector<Zpusob> zpusobyVlozeni() {
+    std::vector<Zpusob> zpusoby{Zpusob::vlozit, Zpusob::nabidkou, Zpusob::pretazenim,
+                                Zpusob::vstupniMetodou};
+    // X11 always has one: the run under X must not pass without it
+    EXPECT_TRUE(QGuiApplication::clipboard()->supportsSelection() ||
+                QGuiApplication::platformName() != QLatin1String("xcb"));
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+      zpusoby.push_back(Zpusob::prostrednim);
+    }
+    return zpusoby;
+  }
+  static const char* nazev(Zpusob zpusob) {
+    switch (zpusob) {
+      case Zpusob::napsat:
+        return "typed";
+      case Zpusob::vlozit:
+        return "Ctrl+V";
+      case Zpusob::nabidkou:
+        return "the context menu";
+      case Zpusob::prostrednim:
+        return "the middle button";
+      case Zpusob::pretazenim:
+        return "dropped";
+      case Zpusob::vstupniMetodou:
+        return "an input method";
+    }
+    return "";
+  }
+
+  // Enters text into an emptied field.
   void enter(const char* edit, const QString& text, Zpusob zpusob) {
+    find<QLineEdit>(edit)->clear();
+    add(edit, text, zpusob);
+  }
+
+  // Adds text to a field at its end: key by key, pasted with Ctrl+V, from
+  // the field's context menu or with the middle button, dropped, or
+  // committed by an input method.
+  void add(const char* edit, const QString& text, Zpusob zpusob) {
     QLineEdit* e = find<QLineEdit>(edit);
-    e->clear();
-    if (zpusob == Zpusob::napsat) {
-      test::typeText(e, text);
-      return;
+    // right of the text, where the mouse puts the cursor at its end
+    const QPoint konec(e->width() - 4, e->height() / 2);
+    switch (zpusob) {
+      case Zpusob::napsat:
+        test::typeText(e, text);
+        return;
+      case Zpusob::vlozit:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        return;
+      case Zpusob::prostrednim:
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QTest::mouseClick(e, Qt::MiddleButton, {}, konec);
+        return;
+      case Zpusob::pretazenim: {
+        QMimeData data;
+        data.setText(text);
+        const Qt::DropActions akce = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent vstup(konec, akce, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(e, &vstup);
+        ASSERT_TRUE(vstup.isAccepted()) << "the field takes no drop";
+        QDropEvent pusteni(QPointF(konec), akce, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(e, &pusteni);
+        EXPECT_TRUE(pusteni.isAccepted());
+        return;
+      }
+      case Zpusob::vstupniMetodou: {
+        QInputMethodEvent metoda;
+        metoda.setCommitString(text);
+        QApplication::sendEvent(e, &metoda);
+        return;
+      }
+      case Zpusob::nabidkou:
+        break;
     }
     QGuiApplication::clipboard()->setText(text);
-    if (zpusob == Zpusob::vlozit) {
-      QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-      return;
-    }
-    QContextMenuEvent otevrit(QContextMenuEvent::Mouse, e->rect().center(),
-                              e->mapToGlobal(e->rect().center()));
+    QContextMenuEvent otevrit(QContextMenuEvent::Mouse, konec, e->mapToGlobal(konec));
     QApplication::sendEvent(e, &otevrit);
     auto* nabidka = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     // The paste item, by the shortcut it shows.
@@ -150,8 +218,8 @@ TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
        QStringLiteral("Znak „😀“ nelze v závodním souboru uložit.")},
       {QStringLiteral("abcdefghijklmnopqrsa\u0301"), QStringLiteral("abcdefghijklmnopqrsá"), ""},
   };
-  for (const Zpusob zpusob : {Zpusob::vlozit, Zpusob::nabidkou}) {
-    SCOPED_TRACE(zpusob == Zpusob::vlozit ? "Ctrl+V" : "the context menu");
+  for (const Zpusob zpusob : zpusobyVlozeni()) {
+    SCOPED_TRACE(nazev(zpusob));
     for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
       for (const auto& p : pripady) {
         SCOPED_TRACE(std::string(edit) + " " + p.vlozeno.toStdString());
@@ -207,18 +275,25 @@ TEST_F(NameFields, TheHintGoesWithTheNextKey) {
 }
 
 // A paste that loses a refused character is still one step of the field's
-// own typing: Ctrl+Z takes it back and leaves what was typed before.
+// own typing: Ctrl+Z takes it back and leaves what was typed before. A drop
+// or an input method's text joins the typing before it, as Qt has it; either
+// way Ctrl+Z takes back typing in the field, not the window's last command.
 TEST_F(NameFields, APasteWithARefusedCharacterIsTakenBackInTheField) {
-  for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
-    SCOPED_TRACE(edit);
-    QLineEdit* e = find<QLineEdit>(edit);
-    type(edit, "Jan");
-    QGuiApplication::clipboard()->setText(QStringLiteral("Øx"));
-    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    ASSERT_EQ(text(edit), "Janx");
-    EXPECT_EQ(shownHint(edit), QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit."));
-    QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(text(edit), "Jan");
+  newFileWith({{"Eva", "Malá"}});
+  for (const Zpusob zpusob : zpusobyVlozeni()) {
+    for (const char* edit : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+      SCOPED_TRACE(std::string(nazev(zpusob)) + " " + edit);
+      QLineEdit* e = find<QLineEdit>(edit);
+      type(edit, "Jan");
+      add(edit, QStringLiteral("Øx"), zpusob);
+      ASSERT_EQ(text(edit), "Janx");
+      EXPECT_EQ(shownHint(edit), QStringLiteral("Znak „Ø“ nelze v závodním souboru uložit."));
+      QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+      const bool krokSam = zpusob != Zpusob::pretazenim && zpusob != Zpusob::vstupniMetodou;
+      EXPECT_EQ(text(edit), krokSam ? QStringLiteral("Jan") : QString());
+      EXPECT_EQ(rowCount(), 1) << "the window's command was taken back";
+      e->clear();
+    }
   }
 }
 
