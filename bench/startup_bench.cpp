@@ -1,17 +1,21 @@
 // From starting the program to its main window shown, beside a minimal Qt
 // Widgets program built the same way, whose window is empty or shows one
-// line of text; all on Qt's offscreen platform. The three are started in
-// random turns, one repetition at a time, so that a machine that slows down
-// or speeds up during the run weighs on each of them alike.
-//   startup_bench [--tiny]
+// line of text; all on Qt's offscreen platform, or on the platform named
+// (xcb: a real X server, whose own start then weighs on all three). The
+// three are started in random turns, one repetition at a time, so that a
+// machine that slows down or speeds up during the run weighs on each of them
+// alike.
+//   startup_bench [--tiny] [--platform=NAME]
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_table.h"
@@ -21,12 +25,14 @@ extern char** environ;
 namespace zorvely::bench {
 namespace {
 
+std::string platforma = "offscreen";
+
 // Seconds from spawning the probe to its byte on the pipe (window shown).
 double startOnce(const char* probe, const char* arg) {
   int pipefd[2];
   if (::pipe(pipefd) != 0)
     std::abort();
-  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platforma,
                                   "ZORVELY_PROBE_FD=" + std::to_string(pipefd[1])};
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
@@ -72,6 +78,15 @@ void add(const char* name, const char* probe, int reps, const char* arg = nullpt
 int main(int argc, char** argv) {
   using namespace zorvely::bench;
   const int reps = parseTiny(argc, argv) ? 1 : 25;
+  constexpr std::string_view kPlatforma = "--platform=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with(kPlatforma)) {
+      platforma = argv[i] + kPlatforma.size();
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      break;
+    }
+  }
   add("start-up/command/1", ZORVELY_STARTUP_PROBE, reps);
   add("start-up/limit/1", ZORVELY_MINIMAL_PROBE, reps);
   add("start-up/text/1", ZORVELY_MINIMAL_PROBE, reps, "--text");

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The start-up benchmark on a real X server (Xvfb) under a window manager
+# (openbox), as a desktop starts the program, rather than offscreen.
+# Usage: startup_under_x.sh STARTUP_BENCH [BENCHMARK_OPTION...]
+set -euo pipefail
+bench=$1
+shift
+
+for tool in Xvfb xdotool openbox; do
+  command -v "$tool" >/dev/null ||
+    { echo "missing $tool (apt-get install xvfb xdotool openbox)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "$0")/../tests/support/x_server.sh"
+start_x_server "$work" 1366x768 || exit 1
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 300); do
+  xdotool get_desktop >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool get_desktop >/dev/null 2>&1 || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+
+"$bench" --platform=xcb "$@"
