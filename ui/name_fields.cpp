@@ -213,7 +213,11 @@ class VlozeniDoPole final : public QObject {
     const QString vstup = event->commitString();
     QStringList odmitnute;
     const QString text = ocisteny(vstup, odmitnute);
-    napoveda_->skryj();  // new text ends an earlier hint, as a key does
+    // Text committed or being composed is a key; an empty event (a reset
+    // after the focus moved) is none and leaves the hint.
+    if (!vstup.isEmpty() || !event->preeditString().isEmpty()) {
+      napoveda_->skryj();
+    }
     if (text == vstup || QChar::isMark(vstup.toUcs4().value(0))) {
       return false;
     }

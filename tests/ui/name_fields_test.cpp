@@ -267,6 +267,21 @@ TEST_F(NameFields, TheHintGoesWithTheNextKey) {
     EXPECT_EQ(shownHint("Edit2"), QString()) << key;
   }
 
+  // an input method: what it composes is a key, an empty event is none
+  e->clear();
+  test::typeText(e, QStringLiteral("Ø"));
+  ASSERT_EQ(shownHint("Edit2"), o);
+  QInputMethodEvent prazdna;
+  QApplication::sendEvent(e, &prazdna);
+  EXPECT_EQ(shownHint("Edit2"), o);
+  QInputMethodEvent sklada(QStringLiteral("ˇ"), {});
+  QApplication::sendEvent(e, &sklada);
+  EXPECT_EQ(shownHint("Edit2"), QString());
+  QInputMethodEvent slozila;
+  slozila.setCommitString(QStringLiteral("č"));
+  QApplication::sendEvent(e, &slozila);
+  EXPECT_EQ(text("Edit2"), QStringLiteral("č"));
+
   // leaving the field
   test::typeText(e, QStringLiteral("Ø"));
   ASSERT_EQ(shownHint("Edit2"), o);
