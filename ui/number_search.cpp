@@ -8,6 +8,26 @@
 namespace zorvely {
 namespace {
 
+bool jenModifikator(int klavesa) {
+  switch (klavesa) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Mode_switch:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Qt's own keyboard search matches prefixes and, for a repeated digit, cycles
 // through the lines starting with it, so "1", "1" would never reach line 11.
 class VyberCislem final : public QObject {
@@ -25,16 +45,26 @@ class VyberCislem final : public QObject {
     if (event->type() == QEvent::FocusIn) {
       cislo_.clear();
     }
-    if (event->type() != QEvent::KeyPress) {
+    // A shortcut (Alt+Z in the list itself) reaches the list only as its
+    // override, never as a key press.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
       return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    // A modifier pressed on its own belongs to the next key: a Czech
+    // keyboard gives digits with Shift, pressed anew for each digit.
+    if (jenModifikator(key->key())) {
+      return false;
+    }
     constexpr Qt::KeyboardModifiers kZkratky =
         Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (key->text().size() != 1 || !key->text().at(0).isDigit() ||
         (key->modifiers() & kZkratky) != 0) {
       cislo_.clear();
       return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+      return false;  // the digit's key press follows
     }
     if (!psano_.isValid() || psano_.elapsed() > QApplication::keyboardInputInterval()) {
       cislo_.clear();

@@ -75,6 +75,42 @@ TEST_F(AccessKeys, PointsByNumberInAFewKeys) {
   }
 }
 
+// On a Czech keyboard the digit row gives digits with Shift, which many press
+// anew for each digit; the keypad gives them without. Either way the digits
+// make one number. Alt+Z starts a new number also where the list has the
+// focus already, so that a wrong digit is typed anew at once.
+TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
+  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+  struct Case {
+    const char* what;
+    Keys keys;
+    int line;
+  } cases[] = {
+      {"Shift for each digit",
+       {{Qt::Key_3, Qt::ShiftModifier}, {Qt::Key_7, Qt::ShiftModifier}},
+       37},
+      {"Shift for a repeated digit",
+       {{Qt::Key_1, Qt::ShiftModifier}, {Qt::Key_1, Qt::ShiftModifier}},
+       11},
+      {"the keypad", {{Qt::Key_3, Qt::KeypadModifier}, {Qt::Key_8, Qt::KeypadModifier}}, 38},
+      {"Alt+Z between", {{Qt::Key_1, {}}, {Qt::Key_Z, Qt::AltModifier}, {Qt::Key_2, {}}}, 2},
+      {"Alt+Z between, with Shift",
+       {{Qt::Key_4, Qt::ShiftModifier},
+        {Qt::Key_Z, Qt::AltModifier},
+        {Qt::Key_5, Qt::ShiftModifier}},
+       5},
+  };
+  for (const Case& c : cases) {
+    press(Qt::Key_Z, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list()) << c.what;
+    for (const auto& [key, modifiers] : c.keys) {
+      press(key, modifiers);
+    }
+    ASSERT_EQ(selectedRows().size(), 1) << c.what;
+    EXPECT_EQ(selectedRows().at(0).row(), c.line - 1) << c.what;
+  }
+}
+
 // A field reached by its access key has its text selected: what is typed
 // replaces it, also when the key is pressed in the field itself (typing
 // that went wrong is typed anew). Each label's key leads to its own field.
