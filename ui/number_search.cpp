@@ -21,6 +21,7 @@ bool jenModifikator(int klavesa) {
     case Qt::Key_Hyper_R:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
     case Qt::Key_Mode_switch:
       return true;
     default:
