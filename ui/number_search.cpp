@@ -72,15 +72,14 @@ class VyberCislem final : public QObject {
     }
     psano_.start();
     cislo_ += key->text();
-    int radek = radekCisla(cislo_);
-    if (radek < 0) {
-      cislo_ = key->text();
-      radek = radekCisla(cislo_);
-    }
-    if (radek >= 0) {
+    if (const int radek = radekCisla(cislo_); radek >= 0) {
       const QModelIndex index = list_->model()->index(radek, 0);
       list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
       list_->scrollTo(index);
+    } else {
+      // 3, 7 in a list of 30 meant 37: points typed next are refused for
+      // want of a competitor rather than given to 7 or to 3.
+      list_->selectionModel()->clearSelection();
     }
     return true;
   }

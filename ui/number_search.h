@@ -8,8 +8,8 @@ namespace zorvely {
 // selected before: "3", "7" land on "37. …", not on the first line that
 // starts with "3". Digits typed within the desktop's keyboard-search interval
 // make one number, with or without Shift between them; any other key, a
-// shortcut included, ends it, and a number the list does not reach starts
-// anew with its last digit.
+// shortcut included, ends it. A number the list does not hold selects no
+// line.
 void vyberCislem(QAbstractItemView* list);
 
 }  // namespace zorvely

@@ -111,6 +111,30 @@ TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
   }
 }
 
+// Digits typed quickly are one number, whatever the list holds: one it does
+// not hold selects no line, and the points typed next are refused for want
+// of a competitor, not given to the line of its last digits or its first.
+TEST_F(AccessKeys, ANumberTheListDoesNotHoldSelectsNoLine) {
+  const QStringList before = rows();
+  for (const char* number : {"57", "375", "0", "500"}) {
+    SCOPED_TRACE(number);
+    uvod.activateWindow();  // back from the last one's box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+    press(Qt::Key_Z, Qt::AltModifier);
+    press(number);
+    EXPECT_TRUE(selectedRows().isEmpty());
+    test::Modals boxes;
+    boxes.box(Qt::Key_Return);
+    press(Qt::Key_B, Qt::AltModifier);
+    press("12");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "vyber závodníka");
+    EXPECT_EQ(rows(), before);
+  }
+}
+
 // A field reached by its access key has its text selected: what is typed
 // replaces it, also when the key is pressed in the field itself (typing
 // that went wrong is typed anew). Each label's key leads to its own field.
