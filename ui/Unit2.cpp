@@ -744,8 +744,11 @@ void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
 
 void Tuvod::ulozClick() {
   spust([this] {
-    if (const auto vybrane = vyberUlozeni(posledniUlozeni_)) {
-      ulozitJako(*vybrane);
+    // The caption names the file the commands now change, as after the
+    // save prompt's save: left on the former name, it would have the
+    // organiser take that file for the results.
+    if (const auto vybrane = vyberUlozeni(posledniUlozeni_); vybrane && ulozitJako(*vybrane)) {
+      nastavTitulek();
     }
   });
 }

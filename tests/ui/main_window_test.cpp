@@ -270,13 +270,15 @@ TEST_F(MainWindow, OpeningAMissingFileShowsItsNameAndKeepsTheList) {
   EXPECT_TRUE(qpath("chybi.dat").endsWith(again.proposals().at(0)));
 }
 
-TEST_F(MainWindow, SaveAsKeepsCaptionAndChangedFlag) {
+// The caption names the file that the commands change from now on; the
+// changed flag stays as it was.
+TEST_F(MainWindow, SaveAsNamesTheNewFileInTheCaptionAndKeepsTheChangedFlag) {
   newFileWith({{"Jan", "Novák"}});
   test::Modals modals;
   modals.file("kopie.dat");
   menu("uloz");
   ASSERT_TRUE(modals.done());
-  EXPECT_EQ(caption(), "Zorvely - novy.dat");
+  EXPECT_EQ(caption(), "Zorvely - " + qpath("kopie.dat"));
   EXPECT_TRUE(uvod.seznam().zmeneno());
   EXPECT_EQ(uvod.seznam().soubor(), path("kopie.dat"));
   EXPECT_EQ(readFile(path("kopie.dat")), bytesOf({zaznam("Jan", "Novák", 0)}));

@@ -251,6 +251,7 @@ TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
     EXPECT_EQ(modals.boxes().at(0).text, c.question);
     EXPECT_EQ(readFile(path("zavod.dat")), c.bytes);
     EXPECT_EQ(uvod.seznam().soubor(), "novy.dat");
+    EXPECT_EQ(caption(), "Zorvely - novy.dat");  // still the file the commands change
   }
 }
 
