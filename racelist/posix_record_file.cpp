@@ -213,6 +213,18 @@ class PosixRecordFile : public RecordFile {
     }
   }
 
+  void odemkni() override {
+    if (std::exchange(lock_, Lock::none) == Lock::none) {
+      return;
+    }
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;  // from 0 to the end: the list and the turnstile
+    // Letting go meets no conflict; should it fail anyway, the lock goes
+    // with the file as it did before, which holds up nobody's data.
+    [[maybe_unused]] const int ignored = ::fcntl(fd_, F_OFD_SETLK, &lock);
+  }
+
   int descriptor() const { return fd_; }
 
  private:
@@ -255,7 +267,7 @@ class PosixRecordFile : public RecordFile {
   const std::string name_;
   const std::string path_;
   const Flush flush_;
-  const Lock lock_;
+  Lock lock_;
   int fd_;
   bool nameFlushed_ = false;
 };

@@ -509,10 +509,10 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
 
 std::unique_ptr<RecordFile> Tseznam::kopieProZpet(RecordFile& f, std::uint64_t velikost) {
   // The old file stays open, without a name, for taking the ranking back.
-  // Where another name leads to it too (a hard link), its lock would shut
-  // out the programs that use that name for as long as the step is kept,
-  // and what they write there is no part of this list's past: the old order
-  // goes to a scratch file instead, and the old file is let go.
+  // Where another name leads to it too (a hard link), the programs that use
+  // that name go on writing there, and what they write is no part of this
+  // list's past: the old order goes to a scratch file instead, and the old
+  // file is let go.
   if (f.stav().jmena <= 1) {
     return nullptr;
   }
@@ -548,6 +548,10 @@ Vysledek Tseznam::Seradit() {
       zmena.puvodni = std::move(kopie);
       f.reset();  // only read: letting it go cannot lose anything
     } else {
+      // Only read from now on; a program that opened it before the ranked
+      // list took its name would otherwise wait on it as long as the step
+      // is kept.
+      f->odemkni();
       zmena.puvodni = std::move(f);
     }
     zapamatuj(std::move(zmena));

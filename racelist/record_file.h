@@ -85,6 +85,12 @@ class RecordFile {
   // Closes the file and reports a failing close. Destroying an open file
   // closes it silently; that is for leaving a command that already failed.
   virtual void close() = 0;
+
+  // Lets go of this opening's lock and keeps the file open, to be read
+  // only: a file that a new one has replaced at its name, kept to take a
+  // command back. A program that opened it before the replacement waits for
+  // that lock, and must get past it to the file at the name.
+  virtual void odemkni() = 0;
 };
 
 // A new race file being written beside the one it replaces. Destroying it

@@ -1,5 +1,6 @@
 // The lock every command holds on the race file: between two openings in one
 // program, between two programs, and across a rename by another program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "racelist/errors.h"
@@ -364,6 +366,67 @@ TEST(Locking, ARankingKeptForZpetLeavesTheOldFilesOtherNameToOtherPrograms) {
 
   s.Vratit(*ranking);
   EXPECT_EQ(readFile(name), kTwo) << "taking the ranking back brought another program's change";
+}
+
+TEST(Locking, ARankingKeptForZpetDoesNotHoldUpAProgramThatOpenedTheOldFile) {
+  // Another program opened the race file just before this one ranked it:
+  // once the ranked list has the name, the old file it waits on is no
+  // longer the race file, however long the ranking's step is kept, and it
+  // goes on in the file that bears the name.
+  const Bytes ranked = bytesOf({zaznam("Eva", "Malá", 2), zaznam("Jan", "Novák", 1)});
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    Bytes after;  // the file once the other program is done
+  } cases[] = {
+      {"zapsat", [](Tseznam& o) { o.Pridat("Petr", "Žák"); }, ranked + bytesOf({kNew})},
+      {"the listing", [](Tseznam& o) { o.Radky([](std::uint64_t) {}, [](const std::string&) {}); },
+       ranked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    test::writeFile(name, kTwo);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    test::ChildProcess another([&](const test::ToParent& parent) {
+      // The file is open; it is locked only once this program has ranked.
+      bool opened = true;
+      Zamykani z;
+      z.cekani = 1s;
+      z.zamkni = [&](int fd, struct flock* zamek) {
+        if (std::exchange(opened, false)) {
+          parent.say();
+          char word;
+          if (::read(go[0], &word, 1) != 1) {
+            return -1;
+          }
+        }
+        return ::fcntl(fd, F_OFD_SETLK, zamek);
+      };
+      const auto fs = posixFileSystem(z);
+      Tseznam o(*fs);
+      o.Otevrit(name);
+      try {
+        c.command(o);
+      } catch (const ChybaSouboru&) {
+        return 1;
+      }
+      return 0;
+    });
+    ::close(go[0]);
+    ASSERT_TRUE(another.heard());
+    Tseznam s;
+    s.Otevrit(name);
+    s.Seradit();
+    const std::optional<Zmena> ranking = s.VezmiZmenu();
+    ASSERT_TRUE(ranking);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    EXPECT_EQ(another.wait(), 0) << "held up by the old file, locked for the ranking's step";
+    EXPECT_EQ(readFile(name), c.after);
+  }
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ class FaultyFile final : public RecordFile {
     inner_->close();
     fs_.step("close", name_);
   }
+  void odemkni() override { inner_->odemkni(); }
 
  private:
   FaultyFileSystem& fs_;
