@@ -22,14 +22,16 @@ constexpr Vysledek kVypsat{Zprava::zadna, true};
 
 // Writes one record at p. A write that fails part way would leave a record
 // made of two competitors, or a piece of one at the end, so vrat() puts the
-// old bytes back (as far as the disk lets it) before the failure goes on.
-template <class Vrat>
-void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat) {
+// old bytes back (as far as the disk lets it), and then vraceno() is told,
+// before the failure goes on.
+template <class Vrat, class Vraceno>
+void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat, Vraceno vraceno) {
   try {
     f.write(p, z.bajty());
   } catch (const ChybaSouboru&) {
     try {
       vrat();
+      vraceno();
     } catch (const ChybaSouboru&) {
       // the first failure is the one the user must see
     }
@@ -38,14 +40,15 @@ void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat) 
 }
 
 // Replaces record p by what zmen makes of it; returns the change.
-template <class Zmen>
-Zmena upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen) {
+template <class Zmen, class Vraceno>
+Zmena upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen, Vraceno vraceno) {
   Zmena zmena{Zmena::Druh::oprava, p};
   f.read(p, zmena.pred);
   Tzaznam z = Tzaznam::zBajtu(zmena.pred);
   zmen(z);
   zmena.po = z.bajty();
-  zapisNeboVrat(f, p, z, [&] { f.write(p, zmena.pred); });
+  zapisNeboVrat(
+      f, p, z, [&] { f.write(p, zmena.pred); }, vraceno);
   return zmena;
 }
 
@@ -174,6 +177,14 @@ void Tseznam::novaHistorie() {
   ++historie_;
   poZapisu_.reset();
   zmena_.reset();
+}
+
+void Tseznam::vraceno(RecordFile& f) {
+  // Set only where the file was as this list left it when the command
+  // opened it (otevri).
+  if (poZapisu_) {
+    poZapisu_ = f.stav();
+  }
 }
 
 // Opens the file and takes its count before testing k, so that a missing
@@ -388,12 +399,15 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   if (!zbytek.empty()) {
     f->read(n, zbytek);
   }
-  zapisNeboVrat(*f, n, z, [&] {
-    f->truncate(n);
-    if (!zbytek.empty()) {
-      f->write(n, zbytek);
-    }
-  });
+  zapisNeboVrat(
+      *f, n, z,
+      [&] {
+        f->truncate(n);
+        if (!zbytek.empty()) {
+          f->write(n, zbytek);
+        }
+      },
+      [&] { vraceno(*f); });
   f->sync();
   Zmena zmena{Zmena::Druh::pridani, n};
   zmena.po = z.bajty();
@@ -428,10 +442,13 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
       throw ChybaPoskozenehoZaznamu(soubor_, prvni);
     }
   }
-  Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) {
-    z.jmeno.nastav(jmeno);
-    z.prijmeni.nastav(prijmeni);
-  });
+  Zmena zmena = upravZaznam(
+      *v.f, v.p,
+      [&](Tzaznam& z) {
+        z.jmeno.nastav(jmeno);
+        z.prijmeni.nastav(prijmeni);
+      },
+      [&] { vraceno(*v.f); });
   v.f->sync();
   zapamatuj(std::move(zmena));
   // The correction counts as made even when the closing fails.
@@ -502,7 +519,8 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
     return {v.odmitnuti, true};
   }
   odmitniPoskozene(*v.f, v.n);
-  Zmena zmena = upravZaznam(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  Zmena zmena = upravZaznam(
+      *v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); }, [&] { vraceno(*v.f); });
   v.f->sync();
   return hotovo(*v.f, std::move(zmena));
 }

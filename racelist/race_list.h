@@ -198,6 +198,10 @@ class Tseznam {
   void odmitniPoskozene(RecordFile& f, std::uint64_t n);
   // A history starts again: a new, opened or copied file.
   void novaHistorie();
+  // A write of the opened file f failed and its old bytes are back: the
+  // file holds again what this list's last write left, and the history
+  // goes on, now that its times have moved.
+  void vraceno(RecordFile& f);
   // Opens the file for taking back or bringing back a change of this
   // history, refusing when the file is no longer as this list left it.
   std::unique_ptr<RecordFile> otevriHistorii(const Zmena& zmena);

@@ -17,14 +17,17 @@ bool velikostSedi(RecordFile& f, std::uint64_t n, std::size_t zbytek) {
 }
 
 // Writes bytes at record p; a write that fails part way puts the bytes that
-// were there back, so the file holds one or the other.
+// were there back, so the file holds one or the other, and tells vraceno
+// once they are back.
+template <class Vraceno>
 void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
-            std::span<const std::uint8_t> byly) {
+            std::span<const std::uint8_t> byly, Vraceno vraceno) {
   try {
     f.write(p, bajty);
   } catch (const ChybaSouboru&) {
     try {
       f.write(p, byly);
+      vraceno();
     } catch (const ChybaSouboru&) {
       // the first failure is the one the user must see
     }
@@ -33,9 +36,10 @@ void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
 }
 
 // Makes `konec` the file's end from record p on; should that fail part way,
-// `byl`, the end it had, is put back.
+// `byl`, the end it had, is put back, and vraceno told.
+template <class Vraceno>
 void zakonci(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> konec,
-             std::span<const std::uint8_t> byl) {
+             std::span<const std::uint8_t> byl, Vraceno vraceno) {
   const auto nahrad = [&](std::span<const std::uint8_t> bajty) {
     f.truncate(p);
     if (!bajty.empty()) {
@@ -47,6 +51,7 @@ void zakonci(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> konec
   } catch (const ChybaSouboru&) {
     try {
       nahrad(byl);
+      vraceno();
     } catch (const ChybaSouboru&) {
       // the first failure is the one the user must see
     }
@@ -102,13 +107,13 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       if (n != zmena.p + 1 || !velikostSedi(*f, n, 0) || !zaznamJe(*f, zmena.p, zmena.po)) {
         throw ChybaHistorie(soubor_);
       }
-      zakonci(*f, zmena.p, zmena.zbytek, zmena.po);
+      zakonci(*f, zmena.p, zmena.zbytek, zmena.po, [&] { vraceno(*f); });
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.po)) {
         throw ChybaHistorie(soubor_);
       }
-      prepis(*f, zmena.p, zmena.pred, zmena.po);
+      prepis(*f, zmena.p, zmena.pred, zmena.po, [&] { vraceno(*f); });
       break;
     case Zmena::Druh::vymazani: {
       // The competitor goes back to their place, in a new file that takes
@@ -148,13 +153,13 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
         throw ChybaHistorie(soubor_);
       }
-      zakonci(*f, zmena.p, zmena.po, zmena.zbytek);
+      zakonci(*f, zmena.p, zmena.po, zmena.zbytek, [&] { vraceno(*f); });
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.pred)) {
         throw ChybaHistorie(soubor_);
       }
-      prepis(*f, zmena.p, zmena.po, zmena.pred);
+      prepis(*f, zmena.p, zmena.po, zmena.pred, [&] { vraceno(*f); });
       break;
     case Zmena::Druh::vymazani: {
       if (!velikostSedi(*f, n, zmena.zbytek.size()) || !zaznamJe(*f, zmena.p, zmena.pred)) {

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
@@ -512,6 +514,87 @@ TEST_P(FaultInjection, UndoAndRedo) {
           });
       EXPECT_EQ(readFile(path("z.dat")), redo ? commanded : c.start);
       zmena.reset();
+    }
+  }
+}
+
+// A command or a step that failed and put back the bytes it had written has
+// changed nothing: the history goes on, and the step before it still goes
+// back (or the step itself, tried again), rather than being refused as if
+// another program had written the file meanwhile.
+TEST_P(FaultInjection, AFailurePutBackKeepsTheHistory) {
+  enum class Then { zpet, zpetAgain, znovuAgain };
+  const std::function<void(Tseznam&)> zapsat = [](Tseznam& s) { s.Pridat("Ota", "Kos"); };
+  const std::function<void(Tseznam&)> ulozit = [](Tseznam& s) { s.Bodovat(1, "5"); };
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> step;
+    Then then;
+    std::function<void(Tseznam&)> command;  // fails; unused for the steps themselves
+  } cases[] = {
+      {"zapsat after uložit", ulozit, Then::zpet, zapsat},
+      {"uložit after zapsat", zapsat, Then::zpet, [](Tseznam& s) { s.Bodovat(2, "7"); }},
+      {"Opravit after uložit", ulozit, Then::zpet,
+       [](Tseznam& s) { s.Prejmenovat(3, "Eva", "Malá"); }},
+      {"Zpět of zapsat", zapsat, Then::zpetAgain, {}},
+      {"Zpět of uložit", ulozit, Then::zpetAgain, {}},
+      {"Znovu of zapsat", zapsat, Then::znovuAgain, {}},
+      {"Znovu of uložit", ulozit, Then::znovuAgain, {}},
+  };
+  for (const auto& c : cases) {
+    for (const Fault fault : {Fault::whole, Fault::shortWrite}) {
+      SCOPED_TRACE(std::string(c.name) + (fault == Fault::whole ? ", whole" : ", short writes"));
+      int putBack = 0;
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE("failure at operation " + std::to_string(n));
+        faulty.failAt(0);
+        s = Tseznam(faulty, GetParam().pamet);
+        writeFile(path("z.dat"), kFour);
+        s.Otevrit(path("z.dat"));
+        c.step(s);
+        const Bytes stepped = readFile(path("z.dat"));
+        const std::optional<Zmena> krok = s.VezmiZmenu();
+        ASSERT_TRUE(krok);
+        if (c.then == Then::znovuAgain) {
+          s.Vratit(*krok);
+        }
+        const Bytes before = readFile(path("z.dat"));
+        // The file's times tell another program's write from ours; they move
+        // in steps of the kernel's clock tick (up to 10 ms), so the failing
+        // write lands a tick later.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        faulty.failAt(n, fault);
+        try {
+          switch (c.then) {
+            case Then::zpet:
+              c.command(s);
+              break;
+            case Then::zpetAgain:
+              s.Vratit(*krok);
+              break;
+            case Then::znovuAgain:
+              s.Zopakovat(*krok);
+              break;
+          }
+        } catch (const ChybaSouboru&) {
+        }
+        if (!faulty.failed()) {
+          break;
+        }
+        faulty.failAt(0);
+        if (readFile(path("z.dat")) != before) {
+          continue;  // the failure left the change in the file
+        }
+        ++putBack;
+        if (c.then == Then::znovuAgain) {
+          EXPECT_NO_THROW(s.Zopakovat(*krok));
+          EXPECT_EQ(readFile(path("z.dat")), stepped);
+        } else {
+          EXPECT_NO_THROW(s.Vratit(*krok));
+          EXPECT_EQ(readFile(path("z.dat")), kFour);
+        }
+      }
+      EXPECT_GT(putBack, 0) << "no failure put the file back";
     }
   }
 }
