@@ -35,22 +35,21 @@ void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
   }
 }
 
-// Makes `konec` the file's end from record p on; should that fail part way,
-// `byl`, the end it had, is put back, and vraceno told.
+// Writes record p over the bytes of an incomplete record there, in one
+// write, as "zapsat" does: cutting them off first would lose them to a kill
+// in between. A write that fails part way is cut off and `byl`, the bytes
+// that were there, put back, and vraceno told.
 template <class Vraceno>
-void zakonci(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> konec,
+void prekryj(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> zaznam,
              std::span<const std::uint8_t> byl, Vraceno vraceno) {
-  const auto nahrad = [&](std::span<const std::uint8_t> bajty) {
-    f.truncate(p);
-    if (!bajty.empty()) {
-      f.write(p, bajty);
-    }
-  };
   try {
-    nahrad(konec);
+    f.write(p, zaznam);
   } catch (const ChybaSouboru&) {
     try {
-      nahrad(byl);
+      f.truncate(p);
+      if (!byl.empty()) {
+        f.write(p, byl);
+      }
       vraceno();
     } catch (const ChybaSouboru&) {
       // the first failure is the one the user must see
@@ -107,7 +106,17 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       if (n != zmena.p + 1 || !velikostSedi(*f, n, 0) || !zaznamJe(*f, zmena.p, zmena.po)) {
         throw ChybaHistorie(soubor_);
       }
-      zakonci(*f, zmena.p, zmena.zbytek, zmena.po, [&] { vraceno(*f); });
+      if (zmena.zbytek.empty()) {
+        f->truncate(zmena.p);  // one cut, which the file takes whole or not at all
+      } else {
+        // The bytes it covered come back in a new file that takes the race
+        // file's place at once: a cut and then a write would lose them to a
+        // kill in between.
+        auto nahrada = f->replacement();
+        kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
+        nahrada->file().write(zmena.p, zmena.zbytek);
+        nahrada->commit();
+      }
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.po)) {
@@ -153,7 +162,7 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
         throw ChybaHistorie(soubor_);
       }
-      zakonci(*f, zmena.p, zmena.po, zmena.zbytek, [&] { vraceno(*f); });
+      prekryj(*f, zmena.p, zmena.po, zmena.zbytek, [&] { vraceno(*f); });
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.pred)) {

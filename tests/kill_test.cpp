@@ -3,14 +3,17 @@
 // the file must hold exactly its old bytes or exactly the command's result,
 // and nothing but our own leftover may lie beside it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "racelist/race_list.h"
@@ -24,6 +27,7 @@ namespace zorvely {
 namespace {
 
 using test::Bytes;
+using test::operator+;
 using Clock = std::chrono::steady_clock;
 
 // Records in reverse order of points, with ties, so that ranking moves
@@ -267,6 +271,70 @@ TEST(Leftovers, RaceFilesWhoseLongNamesBeginAlikeKeepEachOthersNewFiles) {
   own.Otevrit(dir / a);
   own.Pridat("Ota", "Kos");
   EXPECT_FALSE(test::exists(dir / leftover)) << "a's own leftover stayed";
+}
+
+// Taking back and bringing back a command, killed right after each step it
+// asks of the file in turn: all or nothing, like the command.
+TEST(KillAtEachStep, ZpetAndZnovuLeaveTheFileBeforeOrAfter) {
+  const Bytes five = test::bytesOf(reversed(5));
+  const Bytes stray{1, 2, 3, 4, 5};  // an incomplete record, which zapsat covers
+  const auto zapsat = [](Tseznam& s) { s.Pridat("Eva", "Malá"); };
+  const struct {
+    const char* name;
+    Bytes start;
+    std::function<void(Tseznam&)> command;
+    bool redo;
+  } cases[] = {
+      {"Zpět of zapsat over stray bytes", five + stray, zapsat, false},
+      {"Znovu of zapsat over stray bytes", five + stray, zapsat, true},
+      {"Zpět of zapsat", five, zapsat, false},
+      {"Znovu of zapsat", five, zapsat, true},
+      {"Zpět of uložit", five, [](Tseznam& s) { s.Bodovat(2, "9"); }, false},
+      {"Zpět of Vymazat the last", five + stray, [](Tseznam& s) { s.Odebrat(5); }, false},
+      {"Znovu of Vymazat the last", five + stray, [](Tseznam& s) { s.Odebrat(5); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("killed before step " + std::to_string(n));
+      test::TempDir dir;
+      const std::string name = dir / "z.dat";
+      test::writeFile(name, c.start);
+      const Bytes& before = c.start;
+      test::FaultyFileSystem faulty;
+      Tseznam s(faulty);
+      s.Otevrit(name);
+      c.command(s);
+      const Bytes commanded = test::readFile(name);
+      const std::optional<Zmena> zmena = s.VezmiZmenu();
+      ASSERT_TRUE(zmena);
+      if (c.redo) {
+        s.Vratit(*zmena);
+      }
+      const Bytes from = c.redo ? before : commanded;
+      const Bytes to = c.redo ? commanded : before;
+      test::ChildProcess child([&](const test::ToParent&) {
+        int steps = 0;
+        faulty.beforeEach([&](const std::string&) {
+          if (++steps == n) {
+            ::raise(SIGKILL);
+          }
+        });
+        c.redo ? s.Zopakovat(*zmena) : s.Vratit(*zmena);
+        return 0;
+      });
+      const int exitCode = child.wait();
+      const Bytes file = test::readFile(name);
+      EXPECT_TRUE(file == from || file == to)
+          << "the file holds " << file.size() << " bytes, neither " << from.size() << " nor "
+          << to.size();
+      if (exitCode == 0) {
+        EXPECT_EQ(file, to);
+        break;
+      }
+      ASSERT_EQ(exitCode, 128 + SIGKILL);
+    }
+  }
 }
 
 }  // namespace
