@@ -292,6 +292,9 @@ TEST(KillAtEachStep, ZpetAndZnovuLeaveTheFileBeforeOrAfter) {
       {"Zpět of uložit", five, [](Tseznam& s) { s.Bodovat(2, "9"); }, false},
       {"Zpět of Vymazat the last", five + stray, [](Tseznam& s) { s.Odebrat(5); }, false},
       {"Znovu of Vymazat the last", five + stray, [](Tseznam& s) { s.Odebrat(5); }, true},
+      {"Zpět of Vymazat in the middle", five + stray, [](Tseznam& s) { s.Odebrat(2); }, false},
+      {"Zpět of Vyhodnocení", five + stray, [](Tseznam& s) { s.Seradit(); }, false},
+      {"Znovu of Vyhodnocení", five + stray, [](Tseznam& s) { s.Seradit(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
