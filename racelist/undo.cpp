@@ -87,8 +87,13 @@ std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
   return f;
 }
 
-Vysledek Tseznam::krokHotov(RecordFile& f) {
-  f.sync();
+Vysledek Tseznam::krokHotov(RecordFile& f, bool nahrazen) {
+  // A new file that took the name was flushed whole before it did; the
+  // file it replaced holds nothing of the step, and a failure to flush it
+  // must not report the step as not made.
+  if (!nahrazen) {
+    f.sync();
+  }
   poZapisu_ = fs_->stav(soubor_);
   // The step is in the file even where closing it then fails.
   krokZapsan_ = true;
@@ -100,6 +105,7 @@ Vysledek Tseznam::krokHotov(RecordFile& f) {
 Vysledek Tseznam::Vratit(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
+  bool nahrazeno = false;  // a new file took the name
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
       // The appended record is cut away and the bytes it covered come back.
@@ -116,6 +122,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
         kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
         nahrada->file().write(zmena.p, zmena.zbytek);
         nahrada->commit();
+        nahrazeno = true;
       }
       break;
     case Zmena::Druh::oprava:
@@ -138,6 +145,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
         nahrada->file().write(n + 1, zmena.zbytek);
       }
       nahrada->commit();
+      nahrazeno = true;
       break;
     }
     case Zmena::Druh::serazeni: {
@@ -148,15 +156,17 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       kopiruj(puvodni, 0, velikost / kDelkaZaznamu, nahrada->file(), 0);
       kopirujZbytek(puvodni, velikost, nahrada->file());
       nahrada->commit();
+      nahrazeno = true;
       break;
     }
   }
-  return krokHotov(*f);
+  return krokHotov(*f, nahrazeno);
 }
 
 Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
+  bool nahrazeno = false;  // a new file took the name
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
@@ -178,6 +188,7 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
       kopiruj(*f, zmena.p + 1, n - zmena.p - 1, nahrada->file(), zmena.p);
       nahrada->commit();
+      nahrazeno = true;
       break;
     }
     case Zmena::Druh::serazeni: {
@@ -186,11 +197,12 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (auto nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {})) {
         kopirujZbytek(*f, velikost, nahrada->file());
         nahrada->commit();
+        nahrazeno = true;
       }
       break;
     }
   }
-  return krokHotov(*f);
+  return krokHotov(*f, nahrazeno);
 }
 
 }  // namespace zorvely

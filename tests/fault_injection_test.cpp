@@ -599,6 +599,64 @@ TEST_P(FaultInjection, AFailurePutBackKeepsTheHistory) {
   }
 }
 
+// Zpět and Znovu through a new file have made their change once it bears
+// the race file's name, whatever then befalls the file it replaced: only a
+// failing flush of the name itself leaves that in doubt. Otherwise the
+// history moves with the file (krokZapsan), so that the step can be taken
+// the other way, rather than being refused as if another program had
+// written the file.
+TEST_P(FaultInjection, AStepThatTookTheNameIsDoneWhateverBefallsTheOldFile) {
+  const Bytes stray{7, 7};
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> run;
+    bool redo;
+  } cases[] = {
+      {"Zpět of Vymazat", [](Tseznam& s) { s.Odebrat(2); }, false},
+      {"Znovu of Vymazat", [](Tseznam& s) { s.Odebrat(2); }, true},
+      {"Zpět of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, false},
+      {"Znovu of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, true},
+      {"Zpět of zapsat over stray bytes", [](Tseznam& s) { s.Pridat("Eva", "Malá"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int taken = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("failure at operation " + std::to_string(n));
+      faulty.failAt(0);
+      s = Tseznam(faulty, GetParam().pamet);
+      writeFile(path("z.dat"), kFour + stray);
+      s.Otevrit(path("z.dat"));
+      c.run(s);
+      const Bytes commanded = readFile(path("z.dat"));
+      const std::optional<Zmena> zmena = s.VezmiZmenu();
+      ASSERT_TRUE(zmena);
+      if (c.redo) {
+        s.Vratit(*zmena);
+      }
+      const Bytes from = c.redo ? kFour + stray : commanded;
+      const Bytes to = c.redo ? commanded : kFour + stray;
+      faulty.failAt(n);
+      try {
+        c.redo ? s.Zopakovat(*zmena) : s.Vratit(*zmena);
+      } catch (const ChybaSouboru&) {
+      }
+      if (!faulty.failed()) {
+        break;
+      }
+      faulty.failAt(0);
+      if (readFile(path("z.dat")) != to || *faulty.failed() == "syncFolder") {
+        continue;
+      }
+      ++taken;
+      EXPECT_TRUE(s.krokZapsan()) << "the step is in the file, failed at " << *faulty.failed();
+      EXPECT_NO_THROW(c.redo ? s.Vratit(*zmena) : s.Zopakovat(*zmena));
+      EXPECT_EQ(readFile(path("z.dat")), from);
+    }
+    EXPECT_GT(taken, 0) << "no failure came after the new file took the name";
+  }
+}
+
 const Sizes kSizes[] = {
     {"batch2run3merge2", {.zaznamuVDavce = 2, .zaznamuVBehu = 3, .behuNaSliti = 2}},
     {"batch3run4merge3", {.zaznamuVDavce = 3, .zaznamuVBehu = 4, .behuNaSliti = 3}},
