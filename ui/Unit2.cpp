@@ -1,5 +1,7 @@
 #include "ui/Unit2.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <vector>
@@ -177,6 +180,11 @@ QString hlaseniKose(const QStringList& soubory, const QFontMetrics& pismo, int s
     kratsi.append(pismo.elidedText(soubor, Qt::ElideMiddle, naJmeno));
   }
   return hlaseniKose(kratsi);
+}
+
+// The name of a file given by its path's bytes, for showing it.
+QString jmenoSouboru(const QByteArray& cesta) {
+  return QFile::decodeName(cesta.mid(cesta.lastIndexOf('/') + 1));
 }
 
 // The listing line without its number: the competitor, wherever the list
@@ -404,7 +412,7 @@ void Tuvod::poPrikazu() {
   // trash, and the organiser is told so.
   if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
     if (!zKose(kos->first, kos->second)) {
-      vKosiZustaly_.append(QFileInfo(kos->second).fileName());
+      vKosiZustaly_.append(jmenoSouboru(kos->second));
     }
   }
 }
@@ -662,20 +670,27 @@ bool Tuvod::ulozitZmeny(Prikaz prikaz) {
 }
 
 Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
-  const QString cesta = cestaZeSeznamu(soubor);
   // Through a symbolic link the race file is where the link points: that
   // file goes, and the link stays to lead to the new one, which is put in
-  // the file's empty place.
-  const QFileInfo info(cesta);
-  const QString zavod = info.isSymLink() ? info.canonicalFilePath() : cesta;
+  // the file's empty place. The file's own bytes, not its name as Qt reads
+  // it: a name that is not UTF-8 would lead elsewhere.
+  QByteArray zavod = QByteArray::fromStdString(soubor);
+  struct stat st {};
+  if (::lstat(soubor.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* cil = ::realpath(soubor.c_str(), nullptr)) {
+      zavod = cil;
+      std::free(cil);
+    }
+  }
   // In the trash the file manager can restore it; where there is none (a
   // network share, a file system without one), the organiser decides.
   if (const auto vKosi = doKose(zavod)) {
     vKosi_.emplace(*vKosi, zavod);
     return vKosi->kopie ? Uvolneni::ulozen : Uvolneni::presunut;
   }
-  return otazkaVyprazdnit(this, info.fileName(), zavodniku) ? Uvolneni::prepsat
-                                                            : Uvolneni::zachovat;
+  return otazkaVyprazdnit(this, QFileInfo(cestaZeSeznamu(soubor)).fileName(), zavodniku)
+             ? Uvolneni::prepsat
+             : Uvolneni::zachovat;
 }
 
 bool Tuvod::ulozitJako(const QString& vybrane) {
@@ -693,7 +708,7 @@ bool Tuvod::ulozitJako(const QString& vybrane) {
 
 void Tuvod::nechatVKosi() {
   if (const auto kos = std::exchange(vKosi_, std::nullopt)) {
-    vKosiZustaly_.append(QFileInfo(kos->second).fileName());
+    vKosiZustaly_.append(jmenoSouboru(kos->second));
   }
 }
 

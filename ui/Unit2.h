@@ -183,7 +183,7 @@ class Tuvod : public QMainWindow {
   std::set<std::string> bezZamku_;  // files said to have no locks
   // The file the command running put into the trash, and its place; taken
   // back should the command fail.
-  std::optional<std::pair<VKosi, QString>> vKosi_;
+  std::optional<std::pair<VKosi, QByteArray>> vKosi_;
   // The status line, and what the command running has for it: what it did
   // (said unless it ends with a message or an error) and the files it left
   // in the trash.

@@ -11,10 +11,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -115,13 +115,24 @@ QByteArray infoKose(const QByteArray& vKosi) {
   return kos + "/info/" + vKosi.mid(lomitko + 1) + ".trashinfo";
 }
 
+// The folder of a path, "." for a bare name.
+QByteArray slozkaCesty(const QByteArray& cesta) {
+  const qsizetype lomitko = cesta.lastIndexOf('/');
+  return lomitko < 0 ? QByteArray(".") : lomitko == 0 ? QByteArray("/") : cesta.left(lomitko);
+}
+
 }  // namespace
 
-std::optional<VKosi> doKose(const QString& cesta) {
-  const QFileInfo soubor(cesta);
-  const QByteArray slozka = QFile::encodeName(soubor.dir().canonicalPath());
-  const QByteArray jmeno = QFile::encodeName(soubor.fileName());
-  const QByteArray zdroj = slozka + "/" + jmeno;
+std::optional<VKosi> doKose(const QByteArray& cesta) {
+  // The folder's canonical path, from its bytes as they are.
+  char* kanonicka = ::realpath(slozkaCesty(cesta).constData(), nullptr);
+  if (kanonicka == nullptr) {
+    return std::nullopt;
+  }
+  const QByteArray slozka(kanonicka);
+  std::free(kanonicka);
+  const QByteArray jmeno = cesta.mid(cesta.lastIndexOf('/') + 1);
+  const QByteArray zdroj = (slozka == "/" ? QByteArray() : slozka) + "/" + jmeno;
   const auto kos = kosPro(slozka);
   // A trash on a tmpfs is gone with the next start, and the desktop does
   // not show it.
@@ -176,11 +187,11 @@ std::optional<VKosi> doKose(const QString& cesta) {
       }
       return std::nullopt;
     }
-    const VKosi vysledek{QFile::decodeName(vKosi), kopie};
+    const VKosi vysledek{vKosi, kopie};
     if (flushFolder((kos->slozka + "/files").constData()) != 0 ||
         (!kopie && flushFolder(slozka.constData()) != 0)) {
       // Not sure to stay in the trash: taken back, and the organiser decides.
-      zKose(vysledek, QFile::decodeName(zdroj));
+      zKose(vysledek, zdroj);
       return std::nullopt;
     }
     return vysledek;
@@ -188,9 +199,9 @@ std::optional<VKosi> doKose(const QString& cesta) {
   return std::nullopt;
 }
 
-bool zKose(const VKosi& vKosi, const QString& cesta) {
-  const QByteArray z = QFile::encodeName(vKosi.cesta);
-  const QByteArray na = QFile::encodeName(cesta);
+bool zKose(const VKosi& vKosi, const QByteArray& cesta) {
+  const QByteArray& z = vKosi.cesta;
+  const QByteArray& na = cesta;
   if (vKosi.kopie) {
     // Only while the file at the place is the one in the trash; a new one
     // there means the old one's only name is in the trash.
@@ -214,12 +225,12 @@ bool zKose(const VKosi& vKosi, const QString& cesta) {
     if (errno == EEXIST) {
       return false;
     }
-    throw Chyba(
-        ("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " + vKosi.cesta)
-            .toStdString());
+    throw Chyba(("Soubor se nepodařilo vrátit z koše na jeho místo. Najdete ho v koši: " +
+                 QFile::decodeName(vKosi.cesta))
+                    .toStdString());
   }
   ::unlink(infoKose(z).constData());
-  flushFolder(QFile::encodeName(QFileInfo(cesta).absolutePath()).constData());
+  flushFolder(slozkaCesty(na).constData());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -7,7 +9,7 @@ namespace zorvely {
 
 // A file that doKose put into the desktop's trash.
 struct VKosi {
-  QString cesta;  // where it lies there
+  QByteArray cesta;  // where it lies there
   // The trash holds a second name of the file (a hard link), and the file is
   // still at its place too, for a new file to replace it in one step.
   // Otherwise it was moved there, and its place stands empty.
@@ -23,7 +25,12 @@ struct VKosi {
 // flushed (a read-only or full trash, a name too long for one).
 // Throws Chyba, saying where the file is, only where a move it could not
 // make sure of (its folders not flushed) could not be undone either.
-std::optional<VKosi> doKose(const QString& cesta);
+// The path is the file system's bytes: a name that is not UTF-8 (from an
+// old Windows disk) would not survive a trip through QString.
+std::optional<VKosi> doKose(const QByteArray& cesta);
+inline std::optional<VKosi> doKose(const QString& cesta) {
+  return doKose(QFile::encodeName(cesta));
+}
 
 // Takes back what doKose did, for a command that then failed: a second name
 // leaves the trash while the file is still at its place, a moved file goes
@@ -31,6 +38,9 @@ std::optional<VKosi> doKose(const QString& cesta);
 // where a new file already stands at the place: the old one stays in the
 // trash. Throws Chyba, saying where the file is, when a moved file cannot go
 // back.
-bool zKose(const VKosi& vKosi, const QString& cesta);
+bool zKose(const VKosi& vKosi, const QByteArray& cesta);
+inline bool zKose(const VKosi& vKosi, const QString& cesta) {
+  return zKose(vKosi, QFile::encodeName(cesta));
+}
 
 }  // namespace zorvely

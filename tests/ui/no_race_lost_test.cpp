@@ -274,6 +274,46 @@ TEST_F(NoRaceLost, ThroughASymbolicLinkTheFileItLeadsToGoesToTheTrash) {
   }
 }
 
+// Names from an old Windows stick, in Latin-2 rather than UTF-8: the file
+// under those very bytes goes to the trash, its info leading back to them,
+// as with any other name; their text shows only as near as Qt reads it.
+TEST_F(NoRaceLost, ANameNotInUtf8GoesToTheTrashUnderItsOwnBytes) {
+  struct Case {
+    const char* what;
+    std::string folder;   // the current folder, relative to dir
+    std::string trashed;  // the name in the trash
+  };
+  for (const Case& c : {Case{"the current folder", "z\xe1vody", "novy.dat"},
+                        Case{"a link's file", "", "z\xe1vod.dat"}}) {
+    SCOPED_TRACE(c.what);
+    const std::string at = c.folder.empty() ? dir.path() : path(c.folder.c_str());
+    std::filesystem::create_directories(at);
+    const test::CurrentDir there(at);
+    std::string race = at + "/novy.dat";
+    if (c.folder.empty()) {
+      race = at + "/" + c.trashed;
+      std::filesystem::create_symlink(c.trashed, at + "/novy.dat");
+    }
+    test::writeFile(race, evaPetr);
+    test::Modals modals;  // nothing is asked
+    menu("novy");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(readFile(race), Bytes{});
+    EXPECT_EQ(trashed(c.trashed), evaPetr);
+    EXPECT_NE(trashInfo(c.trashed).find(
+                  "\nPath=" +
+                  QByteArray::fromStdString(std::filesystem::canonical(race).string())
+                      .toPercentEncoding("/")
+                      .toStdString() +
+                  "\n"),
+              std::string::npos)
+        << trashInfo(c.trashed);
+    std::filesystem::remove(at + "/novy.dat");
+    std::filesystem::remove(race);
+    std::filesystem::remove_all(trash_);
+  }
+}
+
 // A text file opened by mistake: its "records" have name lengths far above 20.
 TEST_F(NoRaceLost, ATextFileIsWarnedAboutRefusedAndRepairable) {
   const std::string text =
