@@ -471,11 +471,14 @@ void Tuvod::sleduj() {
   // Set again after every command: a ranking puts a new file at the name
   // while the old one may stay open (for taking the ranking back), and the
   // watch would keep following the old one. The folder too: the watch of
-  // the old file does not see a new file put at the name.
+  // the old file does not see a new file put at the name. A relative name
+  // (novy.dat) is watched as it is: the current folder's absolute path may
+  // not be UTF-8 (a folder from an old Windows disk), and in Qt's text it
+  // would lead nowhere.
   const QFileInfo soubor(cestaZeSeznamu(seznam_.soubor()));
-  sledovani_->addPath(soubor.absolutePath());
+  sledovani_->addPath(soubor.path());
   if (soubor.exists()) {
-    sledovani_->addPath(soubor.absoluteFilePath());
+    sledovani_->addPath(soubor.filePath());
   }
 }
 

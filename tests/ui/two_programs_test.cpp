@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -108,6 +109,35 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   test::waitUntil([&] { return rows().size() == 4; }, 1000);
   EXPECT_EQ(rows().size(), 4);
   EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+// A folder named in Latin-2 on an old Windows stick, the current one where
+// "Nový" made novy.dat: Qt cannot name it, yet the window hears the other
+// program's changes there as anywhere else.
+TEST_F(TwoPrograms, TheListFollowsAnotherProgramInAFolderNamedNotInUtf8) {
+  const std::string at = path("z\xe1vody");
+  std::filesystem::create_directory(at);
+  const test::CurrentDir there(at);
+  newFileWith({{"Jan", "Novák"}});
+  ASSERT_EQ(rows(), QStringList{"1. Jan Novák 0"});
+  auto* watch = uvod.findChild<QFileSystemWatcher*>();
+  ASSERT_NE(watch, nullptr);
+  bool heard = false;
+  const auto hear = [&] { heard = true; };
+  QObject::connect(watch, &QFileSystemWatcher::fileChanged, hear);
+  QObject::connect(watch, &QFileSystemWatcher::directoryChanged, hear);
+  // Only the watch may tell: the window's own second look after its
+  // command is not waited for.
+  for (QTimer* t : uvod.findChildren<QTimer*>()) {
+    if (t->isSingleShot() && t->intervalAsDuration() == Tuvod::kObnoveni) {
+      t->stop();
+    }
+  }
+  inAnotherProgram(at + "/novy.dat", [](Tseznam& o) { o.Pridat("Eva", "Malá"); });
+  test::waitUntil([&] { return heard; }, 1000);
+  EXPECT_TRUE(heard);
+  test::waitUntil([&] { return rowCount() == 2; }, 1000);
+  EXPECT_EQ(rows(), (QStringList{"1. Jan Novák 0", "2. Eva Malá 0"}));
 }
 
 // Namesakes with the same points list alike (one runner entered twice, or
