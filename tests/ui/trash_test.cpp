@@ -238,8 +238,9 @@ bool restorable(const std::string& original, const Bytes& bytes, std::string* wh
     const std::string text(raw.begin(), raw.end());
     std::smatch m;
     const auto leadsBack = [&] {
+      // Bytes, as the path may not be UTF-8.
       const std::string p =
-          QUrl::fromPercentEncoding(QByteArray::fromStdString(m[1].str())).toStdString();
+          QByteArray::fromPercentEncoding(QByteArray::fromStdString(m[1].str())).toStdString();
       return p == original || (!p.starts_with('/') && trash.parent_path() / p == original);
     };
     if (std::regex_match(text, m, info) && leadsBack()) {
@@ -641,32 +642,41 @@ TEST_F(TrashWindow, ATrashThatTakesNoTrashInfoStillLetsTheCommandEnd) {
 // can be restored from; where a failed command leaves it there, the status
 // line says where it is.
 TEST_F(TrashWindow, EachFailingStepOfNovyKeepsTheFileAndSaysWhereItIs) {
-  for (const int linkError : {0, EPERM}) {
-    SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
+  // Also in a folder named in Latin-2, from an old Windows disk: the file
+  // comes back under its own bytes.
+  for (const auto& [linkError, folder] :
+       {std::pair{0, ""}, std::pair{EPERM, ""}, std::pair{0, "z\xe1vody"},
+        std::pair{EPERM, "z\xe1vody"}}) {
+    SCOPED_TRACE(std::string(linkError == 0 ? "with hard links" : "without hard links") + " in " +
+                 (*folder == '\0' ? "the test's folder" : "a folder not in UTF-8"));
+    const std::string at = *folder == '\0' ? dir.path() : path(folder);
+    std::filesystem::create_directories(at);
+    const test::CurrentDir there(at);
+    const std::string novy = at + "/novy.dat";
     // The steps, as "Nový" takes them here.
     std::filesystem::remove_all(trashFolder());
-    test::writeFile(path("novy.dat"), evaPetr);
+    test::writeFile(novy, evaPetr);
     arm().trashLinkError = linkError;
     menu("novy");
     const std::vector<std::string> steps = plan.seen;
     plan = Plan{};
-    ASSERT_TRUE(restorable(path("novy.dat"), evaPetr));
+    ASSERT_TRUE(restorable(novy, evaPetr));
     ASSERT_GE(steps.size(), 4u) << "the trash's steps were not seen";
     for (const int error : {ENOSPC, EIO}) {
       for (std::size_t n = 1; n <= steps.size(); ++n) {
         const std::string trace = std::string(std::strerror(error)) + " at " + steps[n - 1];
         SCOPED_TRACE(trace);
         std::filesystem::remove_all(trashFolder());
-        test::writeFile(path("novy.dat"), evaPetr);
+        test::writeFile(novy, evaPetr);
         AnyBoxes boxes;
         arm().failAt = static_cast<int>(n);
         plan.error = error;
         plan.trashLinkError = linkError;
         menu("novy");
         plan = Plan{};
-        const bool inPlace = readFile(path("novy.dat")) == evaPetr;
+        const bool inPlace = readFile(novy) == evaPetr;
         std::string why;
-        EXPECT_TRUE(inPlace || restorable(path("novy.dat"), evaPetr, &why)) << why;
+        EXPECT_TRUE(inPlace || restorable(novy, evaPetr, &why)) << why;
         // Nor is a file still in its place left in the trash as well.
         EXPECT_TRUE(!inPlace || trashIsEmpty());
         if (!inPlace) {
@@ -773,7 +783,9 @@ TEST_F(TrashWindow, ALinkPointedElsewhereBeforeTheTrashLeavesBothFiles) {
 // percent sign or a newline in the race file's path, written as it is,
 // leads them elsewhere or nowhere.
 TEST_F(TrashWindow, TheTrashInfoLeadsBackToAnyName) {
-  for (const char* folder : {"Závod v Brně", "Sprint 5%20km", "Závod\n2024"}) {
+  // The last in Latin-2, from an old Windows disk.
+  for (const char* folder :
+       {"Závod v Brně", "Sprint 5%20km", "Závod\n2024", "Z\xe1vod ve Zl\xednu"}) {
     SCOPED_TRACE(folder);
     std::filesystem::remove_all(trashFolder());
     std::filesystem::create_directory(path(folder));
