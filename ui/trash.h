@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -28,9 +27,6 @@ struct VKosi {
 // The path is the file system's bytes: a name that is not UTF-8 (from an
 // old Windows disk) would not survive a trip through QString.
 std::optional<VKosi> doKose(const QByteArray& cesta);
-inline std::optional<VKosi> doKose(const QString& cesta) {
-  return doKose(QFile::encodeName(cesta));
-}
 
 // Takes back what doKose did, for a command that then failed: a second name
 // leaves the trash while the file is still at its place, a moved file goes
@@ -39,8 +35,5 @@ inline std::optional<VKosi> doKose(const QString& cesta) {
 // trash. Throws Chyba, saying where the file is, when a moved file cannot go
 // back.
 bool zKose(const VKosi& vKosi, const QByteArray& cesta);
-inline bool zKose(const VKosi& vKosi, const QString& cesta) {
-  return zKose(vKosi, QFile::encodeName(cesta));
-}
 
 }  // namespace zorvely

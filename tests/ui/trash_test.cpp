@@ -257,7 +257,7 @@ bool restorable(const std::string& original, const Bytes& bytes, std::string* wh
 // What the window does with a file to be emptied or replaced, where the
 // organiser would be asked: keeps it.
 Uvolneni doKoseNeboNechat(const std::string& soubor, std::uint64_t) {
-  const auto vKosi = doKose(QString::fromStdString(soubor));
+  const auto vKosi = doKose(QByteArray::fromStdString(soubor));
   if (!vKosi) {
     return Uvolneni::zachovat;
   }
@@ -356,7 +356,7 @@ TEST_F(TrashKill, TheTrashInfoIsOnTheDiskBeforeTheFileMoves) {
     std::filesystem::remove_all(trashFolder());
     test::writeFile(dir / "novy.dat", evaPetr);
     arm().trashLinkError = c.linkError;
-    const auto vKosi = doKose(QString::fromStdString(dir / "novy.dat"));
+    const auto vKosi = doKose(QByteArray::fromStdString(dir / "novy.dat"));
     const std::vector<std::string> steps = plan.seen;
     plan = Plan{};
     ASSERT_TRUE(vKosi);
@@ -389,7 +389,7 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
   const std::string file = dir / "novy.dat";
   test::writeFile(file, evaPetr);
   arm().trashLinkError = EPERM;  // moved, as where there are no hard links
-  const auto vKosi = doKose(QString::fromStdString(file));
+  const auto vKosi = doKose(QByteArray::fromStdString(file));
   plan = Plan{};
   ASSERT_TRUE(vKosi);
   ASSERT_FALSE(vKosi->kopie);
@@ -401,7 +401,7 @@ TEST_F(TrashKill, WithoutRenameNoReplaceAFileThatAppearsAtTheNameIsNotReplaced) 
       test::writeFile(file, jan);
     }
   };
-  EXPECT_FALSE(zKose(*vKosi, QString::fromStdString(file)));
+  EXPECT_FALSE(zKose(*vKosi, QByteArray::fromStdString(file)));
   plan = Plan{};
   EXPECT_TRUE(appeared) << "the name was never taken";
   EXPECT_EQ(readFile(file), jan) << "the other program's file was replaced";
@@ -467,10 +467,10 @@ TEST_F(TrashKill, ASecondNameIsTakenBackOnlyWhileItsFileIsInPlace) {
     std::filesystem::remove_all(trashFolder());
     std::filesystem::remove(file);
     test::writeFile(file, evaPetr);
-    const auto vKosi = doKose(QString::fromStdString(file));
+    const auto vKosi = doKose(QByteArray::fromStdString(file));
     ASSERT_TRUE(vKosi && vKosi->kopie);
     c.meanwhile(vKosi->cesta.toStdString());
-    EXPECT_EQ(zKose(*vKosi, QString::fromStdString(file)), c.takenBack);
+    EXPECT_EQ(zKose(*vKosi, QByteArray::fromStdString(file)), c.takenBack);
     if (c.takenBack) {
       EXPECT_TRUE(std::filesystem::is_empty(trashFolder() + "/files"));
       EXPECT_TRUE(std::filesystem::is_empty(trashFolder() + "/info"));
@@ -488,7 +488,7 @@ TEST_F(TrashKill, AFolderThatCannotBeFlushedStillTakesTheFile) {
   const std::string file = dir / "novy.dat";
   test::writeFile(file, evaPetr);
   arm();
-  ASSERT_TRUE(doKose(QString::fromStdString(file)));
+  ASSERT_TRUE(doKose(QByteArray::fromStdString(file)));
   const std::vector<std::string> steps = plan.seen;
   plan = Plan{};
   const std::string trash = std::filesystem::canonical(trashFolder());
@@ -500,7 +500,7 @@ TEST_F(TrashKill, AFolderThatCannotBeFlushedStillTakesTheFile) {
     ASSERT_NE(flush, steps.end());
     arm().failAt = static_cast<int>(flush - steps.begin()) + 1;
     plan.error = EINVAL;
-    const auto vKosi = doKose(QString::fromStdString(file));
+    const auto vKosi = doKose(QByteArray::fromStdString(file));
     plan = Plan{};
     EXPECT_TRUE(vKosi);
     EXPECT_TRUE(restorable(file, evaPetr));
