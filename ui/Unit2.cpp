@@ -672,7 +672,7 @@ bool Tuvod::ulozitZmeny(Prikaz prikaz) {
   return Ulozit(cestaZeSeznamu(seznam_.soubor()), prikaz);
 }
 
-Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
+Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku, NaMiste co) {
   // Through a symbolic link the race file is where the link points: that
   // file goes, and the link stays to lead to the new one, which is put in
   // the file's empty place. The file's own bytes, not its name as Qt reads
@@ -691,7 +691,7 @@ Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
     vKosi_.emplace(*vKosi, zavod);
     return vKosi->kopie ? Uvolneni::ulozen : Uvolneni::presunut;
   }
-  return otazkaVyprazdnit(this, QFileInfo(cestaZeSeznamu(soubor)).fileName(), zavodniku)
+  return otazkaVyprazdnit(this, QFileInfo(cestaZeSeznamu(soubor)).fileName(), zavodniku, co)
              ? Uvolneni::prepsat
              : Uvolneni::zachovat;
 }
@@ -699,9 +699,10 @@ Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku) {
 bool Tuvod::ulozitJako(const QString& vybrane) {
   // The working file itself keeps its records; any other race file gives way
   // to a new one of its name.
-  const bool ulozeno = seznam_.UlozitJako(
-      cestaDoSeznamu(vybrane),
-      [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); });
+  const bool ulozeno = seznam_.UlozitJako(cestaDoSeznamu(vybrane),
+                                          [this](const std::string& soubor, std::uint64_t n) {
+                                            return uvolnit(soubor, n, NaMiste::prepsat);
+                                          });
   nechatVKosi();
   if (ulozeno) {
     historie_->clear();  // the history was the former file's
@@ -718,8 +719,9 @@ void Tuvod::nechatVKosi() {
 void Tuvod::novyClick() {
   spust([this] {
     if (!ulozitZmeny(Prikaz::novy) ||
-        !seznam_.Zalozit(
-            [this](const std::string& soubor, std::uint64_t n) { return uvolnit(soubor, n); })) {
+        !seznam_.Zalozit([this](const std::string& soubor, std::uint64_t n) {
+          return uvolnit(soubor, n, NaMiste::vyprazdnit);
+        })) {
       return;
     }
     nechatVKosi();

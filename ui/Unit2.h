@@ -12,6 +12,7 @@
 #include <string>
 
 #include "racelist/race_list.h"
+#include "ui/message_boxes.h"
 #include "ui/trash.h"
 
 class QFileDialog;
@@ -146,8 +147,8 @@ class Tuvod : public QMainWindow {
   void nechatVKosi();
   // Before a file is emptied or replaced: one that holds competitors goes to
   // the desktop's trash, or, where the trash cannot take it, the organiser is
-  // asked. False when the organiser keeps it.
-  Uvolneni uvolnit(const std::string& soubor, std::uint64_t zavodniku);
+  // asked whether to do `co` with it.
+  Uvolneni uvolnit(const std::string& soubor, std::uint64_t zavodniku, NaMiste co);
   void nastavTitulek();
   void konec();
   // The selected competitor as the list shows it.

@@ -31,10 +31,16 @@ Odpoved otazkaUlozitZmeny(QWidget* parent);
 // box answer Ne.
 bool otazkaOpravduKonec(QWidget* parent);
 
+// What the command would do with the file it asks about: "Nový" empties it,
+// "Uložit jako..." writes the working file's records over it.
+enum class NaMiste { vyprazdnit, prepsat };
+
 // "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?" (for a file
-// shorter than one record, that it holds no competitor but is not empty)
-// with Ano / Ne; Ne is the default, and Escape and closing the box answer it.
-bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku);
+// shorter than one record, that it holds no competitor but is not empty;
+// "přepsat" for a file to be written over) with Ano / Ne; Ne is the default,
+// and Escape and closing the box answer it.
+bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku,
+                      NaMiste co = NaMiste::vyprazdnit);
 
 // "1 závodníka", "2 závodníky" to "4 závodníky", "5 závodníků" and on, as
 // after "obsahuje".

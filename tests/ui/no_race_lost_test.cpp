@@ -239,10 +239,10 @@ TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
     QString question;
   };
   for (const Case& c :
-       {Case{evaPetr, "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?"},
+       {Case{evaPetr, "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho přepsat?"},
         Case{note,
              "Soubor zavod.dat neobsahuje žádného závodníka, ale není prázdný. Opravdu "
-             "ho vyprázdnit?"}}) {
+             "ho přepsat?"}}) {
     test::writeFile(path("zavod.dat"), c.bytes);
     test::Modals modals;
     modals.file("zavod.dat").box(Qt::Key_Escape);
