@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace zorvely {
@@ -68,12 +69,12 @@ std::string duvod(int cislo) {
 std::string text(int cislo, ChybaSouboru::Krok krok) {
   switch (krok) {
     case ChybaSouboru::Krok::novySoubor:
-      return "Ve složce souboru nelze vytvořit nový soubor (" + duvod(cislo) +
+      return "Ve složce souboru nelze vytvořit nový soubor (" + vZavorce(duvod(cislo)) +
              "), soubor zůstal beze změny";
     case ChybaSouboru::Krok::nahrazeni:
-      return "Soubor nelze nahradit novým (" + duvod(cislo) + "), zůstal beze změny";
+      return "Soubor nelze nahradit novým (" + vZavorce(duvod(cislo)) + "), zůstal beze změny";
     case ChybaSouboru::Krok::zapisNaDisk:
-      return "Zápis na disk se nezdařil (" + duvod(cislo) + ")";
+      return "Zápis na disk se nezdařil (" + vZavorce(duvod(cislo)) + ")";
     case ChybaSouboru::Krok::zamek:
       return cislo == ECANCELED ? "Čekání na jiný program bylo zrušeno, nic se nezměnilo"
                                 : "Soubor právě používá jiný program";
@@ -91,6 +92,16 @@ std::string nazev(const std::string& soubor) {
 }
 
 }  // namespace
+
+std::string vZavorce(std::string text) {
+  constexpr std::string_view kVelkeC = "Č", kMaleC = "č";
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  } else if (text.starts_with(kVelkeC)) {
+    text.replace(0, kVelkeC.size(), kMaleC);
+  }
+  return text;
+}
 
 ChybaSouboru::ChybaSouboru(std::string soubor, int cislo, Krok krok)
     : Chyba(text(cislo, krok) + ": " + nazev(soubor)),

@@ -53,4 +53,9 @@ class ChybaPrevodu : public Chyba {
   std::string text_;
 };
 
+// A Czech reason as it reads in parentheses within a sentence: its first
+// letter small ("Disk je plný" gives "disk je plný"). Every reason these
+// texts give begins with a letter of the English alphabet or with Č.
+std::string vZavorce(std::string text);
+
 }  // namespace zorvely

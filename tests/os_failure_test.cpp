@@ -106,7 +106,7 @@ TEST(OsFailure, AFolderThatTakesNoNewFileLeavesTheFileAsItWas) {
       const ChybaSouboru e = fileErrorOf(command);
       refused += e.cislo() == EACCES &&
                  e.what() ==
-                     "Ve složce souboru nelze vytvořit nový soubor (Přístup odepřen), "
+                     "Ve složce souboru nelze vytvořit nový soubor (přístup odepřen), "
                      "soubor zůstal beze změny: " +
                          name;
     }
@@ -237,7 +237,7 @@ TEST(OsFailure, AFileSwappedInDuringACommandIsNotReplaced) {
     const ChybaSouboru e = fileErrorOf([&] { command(s); });
     EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
     EXPECT_EQ(e.what(),
-              "Soubor nelze nahradit novým (Soubor je používán), zůstal beze změny: " + name);
+              "Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: " + name);
     EXPECT_EQ(test::readFile(name), theirs);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"zavod.dat"});
   }

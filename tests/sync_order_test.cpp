@@ -287,7 +287,7 @@ TEST_F(SyncOrder, AFailedFlushIsReportedAndNothingIsRenamedIntoPlace) {
     const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
     EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
     EXPECT_EQ(std::string(e.what()),
-              "Zápis na disk se nezdařil (Chyba vstupu nebo výstupu): " + zavod);
+              "Zápis na disk se nezdařil (chyba vstupu nebo výstupu): " + zavod);
     if (c.replaces) {
       EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
       EXPECT_EQ(test::readFile(zavod), before);
@@ -322,7 +322,7 @@ TEST_F(SyncOrder, AFailedFolderFlushIsReported) {
     EXPECT_TRUE(selhatSlozka.empty()) << "the folder was never flushed";
     EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
     EXPECT_EQ(std::string(e.what()),
-              "Zápis na disk se nezdařil (Chyba vstupu nebo výstupu): " + c.reported);
+              "Zápis na disk se nezdařil (chyba vstupu nebo výstupu): " + c.reported);
     for (const std::string& name : test::namesIn(slozka)) {
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, zavod)) << name;
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, kopie)) << name;

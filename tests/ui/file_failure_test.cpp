@@ -40,7 +40,7 @@ class FileFailure : public test::Windows {
       mounted_ = true;
       return "Disk je plný: ";
     }
-    return "Ve složce souboru nelze vytvořit nový soubor (Přístup odepřen), soubor zůstal beze "
+    return "Ve složce souboru nelze vytvořit nový soubor (přístup odepřen), soubor zůstal beze "
            "změny: ";
   }
 

@@ -309,6 +309,31 @@ TEST(CzechFileErrors, ReasonsTheOsGivesInEnglishAreCzech) {
                "Soubor nenalezen: žádný soubor nebyl založen ani otevřen");
 }
 
+// Within a sentence, the reason in parentheses starts small; alone, it starts
+// the box's text with a capital.
+TEST(CzechFileErrors, AReasonInParenthesesStartsSmall) {
+  using Krok = ChybaSouboru::Krok;
+  struct Case {
+    int cislo;
+    Krok krok;
+    const char* text;
+  } cases[] = {
+      {ENOSPC, Krok::zapisNaDisk, "Zápis na disk se nezdařil (disk je plný): a.dat"},
+      {ChybaSouboru::kZaKoncem, Krok::zapisNaDisk,
+       "Zápis na disk se nezdařil (čtení za koncem souboru): a.dat"},
+      {EACCES, Krok::novySoubor,
+       "Ve složce souboru nelze vytvořit nový soubor (přístup odepřen), soubor zůstal beze "
+       "změny: a.dat"},
+      {EBUSY, Krok::nahrazeni,
+       "Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: a.dat"},
+      {ENOSPC, Krok::prace, "Disk je plný: a.dat"},
+      {ChybaSouboru::kZaKoncem, Krok::prace, "Čtení za koncem souboru: a.dat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(ChybaSouboru("a.dat", c.cislo, c.krok).what(), c.text);
+  }
+}
+
 TEST_F(CzechLocale, ASymbolicLinkLoopIsReportedInCzech) {
   newFileWith({{"Jan", "Novák"}});
   std::filesystem::remove(path("novy.dat"));
