@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -192,6 +193,21 @@ QString jmenoSouboru(const QByteArray& cesta) {
 QString bezCisla(const QString& radka) {
   const qsizetype tecka = radka.indexOf(QLatin1String(". "));
   return tecka < 0 ? radka : radka.mid(tecka + 2);
+}
+
+// Why the listing after a saved change failed, as it reads in parentheses
+// after "Změna je uložena": in Czech, and for a cancelled wait without its
+// "nic se nezměnilo", which the saved change belies.
+std::string procNeobnoven(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
+    return "nedostatek paměti";
+  }
+  if (const auto* chyba = dynamic_cast<const ChybaSouboru*>(&e);
+      chyba != nullptr && chyba->krok() == ChybaSouboru::Krok::zamek &&
+      chyba->cislo() == ECANCELED) {
+    return "čekání na jiný program bylo zrušeno";
+  }
+  return vZavorce(e.what());
 }
 
 }  // namespace
@@ -564,7 +580,7 @@ void Tuvod::proved(const Vysledek& vysledek) {
     ui_->ListBox1->clearSelection();
     ui_->ListBox1->selectionModel()->clearCurrentIndex();
     obnoveni_->start();
-    throw Chyba(std::string("Změna je uložena, seznam se ale nepodařilo obnovit (") + e.what() +
+    throw Chyba("Změna je uložena, seznam se ale nepodařilo obnovit (" + procNeobnoven(e) +
                 "). Obnoví se sám, jakmile to půjde.");
   }
 }

@@ -90,6 +90,28 @@ TEST_F(OutOfMemory, ListingKeepsWhatFitted) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// The competitor is written; only the listing after it runs out of memory.
+// The box says both, in Czech.
+TEST_F(OutOfMemory, AChangeSavedButNotListedSaysWhyInCzech) {
+  openHugeFile();
+  EXPECT_EXIT(
+      {
+        capMemory();
+        type("Edit1", "Eva");
+        test::Modals modals;
+        modals.box(Qt::Key_Return);
+        click("zapsat");
+        CHILD_EXPECT(modals.done());
+        CHILD_EXPECT(modals.boxes().at(0).text ==
+                     "Změna je uložena, seznam se ale nepodařilo obnovit (nedostatek paměti). "
+                     "Obnoví se sám, jakmile to půjde.");
+        CHILD_EXPECT(std::filesystem::file_size(path("velky.dat")) ==
+                     (kZaznamu + 1) * kDelkaZaznamu);
+        leave(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(OutOfMemory, TiskKeepsWhatFitted) {
   openHugeFile();
   EXPECT_EXIT(

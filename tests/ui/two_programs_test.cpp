@@ -492,9 +492,10 @@ TEST_F(ListingRefused, AChangeSavedButNotListedSaysSoAndDropsTheSelection) {
   modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); }).box(Qt::Key_Return);
   click("bodiky");
   ASSERT_TRUE(modals.done());
-  const QString text = modals.boxes().at(0).text;
-  EXPECT_TRUE(text.startsWith("Změna je uložena, seznam se ale nepodařilo obnovit"))
-      << text.toStdString();
+  // The cancelled wait changed nothing, but the points did change.
+  EXPECT_EQ(modals.boxes().at(0).text,
+            "Změna je uložena, seznam se ale nepodařilo obnovit (čekání na jiný program bylo "
+            "zrušeno). Obnoví se sám, jakmile to půjde.");
   EXPECT_EQ(readFile(dir / "z.dat"), bytesOf({zaznam("J1", "P1", 7), zaznam("J2", "P2", 20)}));
   EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
   // once the file is free again, the list follows by itself
