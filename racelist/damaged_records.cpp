@@ -18,7 +18,7 @@ bool poskozeny(const std::uint8_t* zaznam) {
 }
 
 std::string popis(const std::string& soubor, std::uint64_t k) {
-  return "Soubor " + soubor + " není v pořádku: závodník č. " + std::to_string(k) +
+  return "Soubor „" + soubor + "“ není v pořádku: závodník č. " + std::to_string(k) +
          " má poškozený záznam (jméno delší než 20 znaků)";
 }
 

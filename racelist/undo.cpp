@@ -70,8 +70,8 @@ bool zaznamJe(RecordFile& f, std::uint64_t p, const Tzaznam::Bajty& bajty) {
 }  // namespace
 
 ChybaHistorie::ChybaHistorie(const std::string& soubor)
-    : Chyba("Soubor " + soubor +
-            " mezitím změnil jiný program, krok proto nelze vrátit ani zopakovat. Nic se "
+    : Chyba("Soubor „" + soubor +
+            "“ mezitím změnil jiný program, krok proto nelze vrátit ani zopakovat. Nic se "
             "nezměnilo.") {}
 
 std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {

@@ -148,8 +148,17 @@ QString kdo(const Tzaznam::Bajty& zaznam) {
   return jmeno.isEmpty() ? QStringLiteral("bez jména") : jmeno;
 }
 
-// "a.dat", "a.dat a b.dat", "a.dat, b.dat a c.dat".
-QString vycet(const QStringList& jmena) {
+// A file name within a sentence, in Czech quotes: a name with a space, an
+// "a" or a full stop in it does not run into the words around it.
+QString vUvozovkach(const QString& jmeno) {
+  return u'„' + jmeno + u'“';
+}
+
+// "„a.dat“", "„a.dat“ a „b.dat“", "„a.dat“, „b.dat“ a „c.dat“".
+QString vycet(QStringList jmena) {
+  for (QString& jmeno : jmena) {
+    jmeno = vUvozovkach(jmeno);
+  }
   return jmena.size() < 2 ? jmena.join(QString())
                           : jmena.first(jmena.size() - 1).join(QStringLiteral(", ")) +
                                 QStringLiteral(" a ") + jmena.constLast();
@@ -158,7 +167,7 @@ QString vycet(const QStringList& jmena) {
 // Said without a box: the file is where the organiser can get it back.
 QString hlaseniKose(const QStringList& soubory) {
   if (soubory.size() == 1) {
-    return QStringLiteral("Závod ") + soubory.constFirst() +
+    return QStringLiteral("Závod ") + vycet(soubory) +
            QStringLiteral(" je v koši pod svým jménem; obnovíte ho ve správci souborů.");
   }
   return QStringLiteral("Závody ") + vycet(soubory) +
@@ -661,7 +670,7 @@ bool Tuvod::Ulozit(const QString& jmeno, Prikaz potom) {
     if (potom == Prikaz::novy &&
         seznam_.JeTentyzSoubor(Tseznam::kNovySoubor, cestaDoSeznamu(*vybrane))) {
       zorvely::ukazZpravu(
-          this, QStringLiteral("Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název."));
+          this, QStringLiteral("Soubor „novy.dat“ příkaz Nový vyprázdní. Zvolte jiný název."));
       navrh = *vybrane;
       continue;
     }

@@ -75,12 +75,11 @@ QString pocetZavodniku(std::uint64_t n) {
   return QString::number(n) + u' ' + QString::fromUtf8(tvar);
 }
 
-bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku,
-                      NaMiste co) {
+bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku, NaMiste co) {
   const QString obsah = zavodniku == 0
                             ? QStringLiteral(" neobsahuje žádného závodníka, ale není prázdný")
                             : QStringLiteral(" obsahuje ") + pocetZavodniku(zavodniku);
-  const QString text = QStringLiteral("Soubor ") + soubor + obsah +
+  const QString text = QStringLiteral("Soubor „") + soubor + u'“' + obsah +
                        (co == NaMiste::prepsat ? QStringLiteral(". Opravdu ho přepsat?")
                                                : QStringLiteral(". Opravdu ho vyprázdnit?"));
   return otazka(parent, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,

@@ -35,7 +35,7 @@ bool otazkaOpravduKonec(QWidget* parent);
 // "Uložit jako..." writes the working file's records over it.
 enum class NaMiste { vyprazdnit, prepsat };
 
-// "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?" (for a file
+// "Soubor „novy.dat“ obsahuje 3 závodníky. Opravdu ho vyprázdnit?" (for a file
 // shorter than one record, that it holds no competitor but is not empty;
 // "přepsat" for a file to be written over) with Ano / Ne; Ne is the default,
 // and Escape and closing the box answer it.

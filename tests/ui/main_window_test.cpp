@@ -206,7 +206,8 @@ TEST_F(SavePrompt, SavingIntoNovyDatItselfIsRefused) {
   modals.box(Qt::Key_Return).file("novy.dat").box(Qt::Key_Return).file({});
   menu("novy");
   ASSERT_TRUE(modals.done());
-  EXPECT_EQ(modals.boxes().at(1).text, "Soubor novy.dat příkaz Nový vyprázdní. Zvolte jiný název.");
+  EXPECT_EQ(modals.boxes().at(1).text,
+            "Soubor „novy.dat“ příkaz Nový vyprázdní. Zvolte jiný název.");
   EXPECT_EQ(modals.boxes().at(1).icon, QMessageBox::NoIcon);
   EXPECT_EQ(readFile(path("novy.dat")), jan);  // "Nový" was abandoned
   EXPECT_TRUE(uvod.seznam().zmeneno());

@@ -142,7 +142,7 @@ TEST_F(NoRaceLost, WhereTheTrashFailsTheOrganiserIsAsked) {
     menu("novy");
     ASSERT_TRUE(modals.done()) << key;
     const test::Box& box = modals.boxes().at(0);
-    EXPECT_EQ(box.text, "Soubor novy.dat obsahuje 3 závodníky. Opravdu ho vyprázdnit?");
+    EXPECT_EQ(box.text, "Soubor „novy.dat“ obsahuje 3 závodníky. Opravdu ho vyprázdnit?");
     EXPECT_EQ(box.icon, QMessageBox::Question);
     EXPECT_EQ(box.buttons, (QStringList{"Ano", "Ne"}));
     EXPECT_EQ(box.defaultButton, "Ne");
@@ -189,7 +189,7 @@ TEST_F(NoRaceLost, ATrashTheDesktopCannotRestoreFromIsNoTrash) {
     menu("novy");
     ASSERT_TRUE(modals.done());
     EXPECT_EQ(modals.boxes().at(0).text,
-              "Soubor novy.dat obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
+              "Soubor „novy.dat“ obsahuje 2 závodníky. Opravdu ho vyprázdnit?");
     EXPECT_EQ(readFile(at + "/novy.dat"), evaPetr);
     EXPECT_TRUE(std::filesystem::is_empty(trash + "/files"));
     EXPECT_TRUE(std::filesystem::is_empty(trash + "/info"));
@@ -239,9 +239,9 @@ TEST_F(NoRaceLost, SaveAsWhereTheTrashFailsAndTheOrganiserKeepsTheFile) {
     QString question;
   };
   for (const Case& c :
-       {Case{evaPetr, "Soubor zavod.dat obsahuje 2 závodníky. Opravdu ho přepsat?"},
+       {Case{evaPetr, "Soubor „zavod.dat“ obsahuje 2 závodníky. Opravdu ho přepsat?"},
         Case{note,
-             "Soubor zavod.dat neobsahuje žádného závodníka, ale není prázdný. Opravdu "
+             "Soubor „zavod.dat“ neobsahuje žádného závodníka, ale není prázdný. Opravdu "
              "ho přepsat?"}}) {
     test::writeFile(path("zavod.dat"), c.bytes);
     test::Modals modals;

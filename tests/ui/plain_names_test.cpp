@@ -64,7 +64,7 @@ TEST_F(PlainNames, BoxesShowMarkupAsTyped) {
       {"chyba", [&](QWidget* w) { ukazChybu(w, name); }, name},
       {"varovani", [&](QWidget* w) { ukazVarovani(w, name); }, name},
       {"vyprazdnit", [&](QWidget* w) { otazkaVyprazdnit(w, name, 2); },
-       "Soubor " + name + " obsahuje 2 závodníky. Opravdu ho vyprázdnit?"},
+       "Soubor „" + name + "“ obsahuje 2 závodníky. Opravdu ho vyprázdnit?"},
   };
   for (const auto& b : boxes) {
     test::Modals modals;

@@ -162,14 +162,14 @@ TEST_F(StatusLine, NamesTheRaceFilesACommandLeftInTheTrash) {
       {"Nový over novy.dat",
        [&](test::Modals&) { menu("novy"); },
        {"novy.dat"},
-       "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů."},
+       "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů."},
       {"Uložit jako... over zavod.dat",
        [&](test::Modals& modals) {
          modals.file("zavod.dat");
          menu("uloz");
        },
        {"zavod.dat"},
-       "Závod zavod.dat je v koši pod svým jménem; obnovíte ho ve správci souborů."},
+       "Závod „zavod.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů."},
       // the save prompt's save step replaces zavod.dat, then Nový empties
       // novy.dat
       {"Nový saving the changes over zavod.dat",
@@ -179,7 +179,8 @@ TEST_F(StatusLine, NamesTheRaceFilesACommandLeftInTheTrash) {
          menu("novy");
        },
        {"zavod.dat", "novy.dat"},
-       "Závody zavod.dat a novy.dat jsou v koši pod svými jmény; obnovíte je ve správci souborů."},
+       "Závody „zavod.dat“ a „novy.dat“ jsou v koši pod svými jmény; obnovíte je ve správci "
+       "souborů."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -211,11 +212,11 @@ TEST_F(StatusLine, ALongFileNameGivesWayToTheRestOfTheNote) {
   ASSERT_TRUE(modals.done());
   ASSERT_TRUE(inTrash(name));
   QStatusBar* bar = statusBarOf(uvod);
-  const QString whole = "Závod " + QString::fromStdString(name) +
-                        " je v koši pod svým jménem; obnovíte ho ve správci souborů.";
+  const QString whole = "Závod „" + QString::fromStdString(name) +
+                        "“ je v koši pod svým jménem; obnovíte ho ve správci souborů.";
   EXPECT_NE(status(), whole);
-  EXPECT_TRUE(status().startsWith("Závod Krajský")) << status().toStdString();
-  EXPECT_TRUE(status().endsWith(".dat je v koši pod svým jménem; obnovíte ho ve správci souborů."))
+  EXPECT_TRUE(status().startsWith("Závod „Krajský")) << status().toStdString();
+  EXPECT_TRUE(status().endsWith(".dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů."))
       << status().toStdString();
   EXPECT_LE(bar->fontMetrics().horizontalAdvance(status()), bar->contentsRect().width());
   EXPECT_EQ(bar->accessibleName(), whole);
@@ -226,7 +227,8 @@ TEST_F(StatusLine, ALongFileNameGivesWayToTheRestOfTheNote) {
 TEST_F(StatusLine, TheTrashNoteStaysUntilTheNextCommand) {
   test::writeFile(path("novy.dat"), bytesOf({zaznam("Jan", "Novák", 5)}));
   menu("novy");
-  const QString note = "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.";
+  const QString note =
+      "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.";
   ASSERT_EQ(status(), note);
   // the mouse crossing the menus sends the window their (empty) status tips
   find<QAction>("poradi")->showStatusText(find<QMenu>("pravy1"));

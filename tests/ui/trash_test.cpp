@@ -681,7 +681,7 @@ TEST_F(TrashWindow, EachFailingStepOfNovyKeepsTheFileAndSaysWhereItIs) {
         EXPECT_TRUE(!inPlace || trashIsEmpty());
         if (!inPlace) {
           EXPECT_EQ(status(),
-                    "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.")
+                    "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.")
               << boxes.texts.join(" | ").toStdString();
         }
       }
@@ -738,7 +738,7 @@ TEST_F(TrashWindow, WhenTheCopysRenameFailsTheTrashedFileComesBackOrIsNamed) {
     if (c.anotherFile) {
       EXPECT_TRUE(restorable(path("zavod.dat"), evaPetr));
       EXPECT_EQ(status(),
-                "Závod zavod.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+                "Závod „zavod.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.");
     } else {
       EXPECT_TRUE(trashIsEmpty());
       EXPECT_EQ(status(), "");
@@ -839,7 +839,8 @@ TEST_F(TrashWindow, OnAnotherFileSystemTheFileGoesToItsOwnTrash) {
   EXPECT_TRUE(
       restorable(at + "/novy.dat", evaPetr, &why, at + "/.Trash-" + std::to_string(::getuid())))
       << why;
-  EXPECT_EQ(status(), "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+  EXPECT_EQ(status(),
+            "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.");
 }
 
 // "Nový" while another program holds any novy.dat but the old one, which
@@ -908,7 +909,7 @@ TEST_F(NovyHeldElsewhere, NovyGoesAheadOrSaysWhereTheRaceWent) {
     EXPECT_TRUE(restorable(dir / "novy.dat", evaPetr, &why)) << why;
     EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
     EXPECT_EQ(okno.statusBar()->accessibleName(),
-              "Závod novy.dat je v koši pod svým jménem; obnovíte ho ve správci souborů.");
+              "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.");
     if (linkError == 0) {
       EXPECT_EQ(okno.seznam().soubor(), "novy.dat");
     } else {
