@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 namespace zorvely {
@@ -72,7 +73,9 @@ bool otazkaOpravduKonec(QWidget* parent) {
 
 QString pocetZavodniku(std::uint64_t n) {
   const char* tvar = n == 1 ? "závodníka" : (n >= 2 && n <= 4 ? "závodníky" : "závodníků");
-  return QString::number(n) + u' ' + QString::fromUtf8(tvar);
+  // Grouped in thousands, as Czech writes long numbers and as the file
+  // dialogs write sizes.
+  return QLocale().toString(static_cast<qulonglong>(n)) + u' ' + QString::fromUtf8(tvar);
 }
 
 bool otazkaVyprazdnit(QWidget* parent, const QString& soubor, std::uint64_t zavodniku, NaMiste co) {

@@ -26,8 +26,16 @@ TEST(ApplicationTitle, FromTheProgramFileName) {
 
 TEST(CompetitorCount, CzechPlural) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {1, "1 závodníka"},   {2, "2 závodníky"},   {4, "4 závodníky"},   {5, "5 závodníků"},
-      {11, "11 závodníků"}, {21, "21 závodníků"}, {22, "22 závodníků"}, {100, "100 závodníků"},
+      {1, "1 závodníka"},
+      {2, "2 závodníky"},
+      {4, "4 závodníky"},
+      {5, "5 závodníků"},
+      {11, "11 závodníků"},
+      {21, "21 závodníků"},
+      {22, "22 závodníků"},
+      {100, "100 závodníků"},
+      {1002, "1\u00a0002 závodníků"},
+      {123456, "123\u00a0456 závodníků"},
   };
   for (const auto& [n, text] : cases) {
     EXPECT_EQ(pocetZavodniku(n), QString::fromUtf8(text)) << n;
