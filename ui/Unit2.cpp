@@ -142,10 +142,22 @@ QString jmenoZavodnika(const Tzaznam& z) {
 }
 
 // The same in a sentence, where a competitor entered without a name is
-// named so rather than by a gap.
+// named so rather than by a gap, and a line break in a name does not break
+// the sentence.
 QString kdo(const Tzaznam::Bajty& zaznam) {
-  const QString jmeno = jmenoZavodnika(Tzaznam::zBajtu(zaznam)).trimmed();
+  const QString jmeno = naJednomRadku(jmenoZavodnika(Tzaznam::zBajtu(zaznam))).trimmed();
   return jmeno.isEmpty() ? QStringLiteral("bez jména") : jmeno;
+}
+
+// A sentence of the status line ends with one full stop: a name that ends
+// with an abbreviation ("Novák ml.") or a mark of its own lends it its own.
+QString veta(QString text) {
+  for (const char16_t konec : {u'.', u'…', u'!', u'?'}) {
+    if (text.endsWith(konec)) {
+      return text;
+    }
+  }
+  return text + u'.';
 }
 
 // A file name within a sentence, in Czech quotes: a name with a space, an
@@ -886,7 +898,7 @@ void Tuvod::zpetClick() {
                                           historie_->undo();
                                         }
                                       });
-    hotovo_ = QStringLiteral("Vráceno: ") + krok->text();
+    hotovo_ = veta(QStringLiteral("Vráceno: ") + krok->text());
     proved(vysledek);
   });
 }
@@ -903,7 +915,7 @@ void Tuvod::znovuClick() {
                                           historie_->redo();
                                         }
                                       });
-    hotovo_ = QStringLiteral("Znovu provedeno: ") + krok->text();
+    hotovo_ = veta(QStringLiteral("Znovu provedeno: ") + krok->text());
     proved(vysledek);
   });
 }
@@ -920,7 +932,7 @@ Vyber Tuvod::vybranyZavodnik() const {
 void Tuvod::zapsatClick() {
   spust([this] {
     const auto zapsan = [](const Zmena& z) {
-      return QStringLiteral("Zapsán závodník ") + kdo(z.po) + QLatin1Char('.');
+      return veta(QStringLiteral("Zapsán závodník ") + kdo(z.po));
     };
     const Vysledek vysledek = sKrokem(QStringLiteral("zapsat"), zapsan, [&] {
       return seznam_.Pridat(textDoSeznamu(ui_->Edit1->text()), textDoSeznamu(ui_->Edit2->text()));
@@ -932,7 +944,7 @@ void Tuvod::zapsatClick() {
 void Tuvod::opravitClick() {
   spust([this] {
     const auto opraveno = [](const Zmena& z) {
-      return QStringLiteral("Opraveno: ") + kdo(z.po) + QLatin1Char('.');
+      return veta(QStringLiteral("Opraveno: ") + kdo(z.po));
     };
     const Vysledek vysledek = sKrokem(QStringLiteral("Opravit"), opraveno, [&] {
       return seznam_.Prejmenovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit3->text()),
@@ -945,7 +957,7 @@ void Tuvod::opravitClick() {
 void Tuvod::vymazatClick() {
   spust([this] {
     const auto vymazan = [](const Zmena& z) {
-      return QStringLiteral("Vymazán závodník ") + kdo(z.pred) + QLatin1Char('.');
+      return veta(QStringLiteral("Vymazán závodník ") + kdo(z.pred));
     };
     const Vysledek vysledek = sKrokem(QStringLiteral("Vymazat"), vymazan,
                                       [&] { return seznam_.Odebrat(vybranyZavodnik()); });

@@ -103,15 +103,62 @@ TEST_F(StatusLine, SaysWhatEachCommandDid) {
        "Vymazán závodník Petr Kos."},
       {"Vyhodnocení", [&] { menu("poradi"); }, "Seznam je seřazen podle bodů."},
       {"Vyhodnocení of a list in order", [&] { menu("poradi"); }, "Seznam je seřazen podle bodů."},
-      {"Zpět", [&] { menu("zpet"); }, "Vráceno: Vyhodnocení"},
-      {"Zpět again", [&] { menu("zpet"); }, "Vráceno: Vymazat Petr Kos"},
-      {"Znovu", [&] { menu("znovu"); }, "Znovu provedeno: Vymazat Petr Kos"},
+      {"Zpět", [&] { menu("zpet"); }, "Vráceno: Vyhodnocení."},
+      {"Zpět again", [&] { menu("zpet"); }, "Vráceno: Vymazat Petr Kos."},
+      {"Znovu", [&] { menu("znovu"); }, "Znovu provedeno: Vymazat Petr Kos."},
   };
   test::Modals modals;  // none of them shows a box
   for (const Step& step : steps) {
     SCOPED_TRACE(step.command);
     step.act();
     EXPECT_EQ(status(), step.said);
+  }
+  EXPECT_TRUE(modals.done());
+}
+
+// A name that ends with an abbreviation ends the sentence with its own full
+// stop; a line break in a name (from another program) is a space, as in the
+// list.
+TEST_F(StatusLine, ANameEndsTheSentenceOnOneLineWithOneFullStop) {
+  test::writeFile(path("zavod.dat"), bytesOf({zaznam("Jan\nPetr", "Novák", 5)}));
+  uvod.otevriSoubor(qpath("zavod.dat"));
+  struct Step {
+    const char* command;
+    std::function<void()> act;
+    QString said;
+  };
+  const Step steps[] = {
+      {"zapsat", [&] { enter("Petr", "Kos ml."); }, "Zapsán závodník Petr Kos ml."},
+      {"Zpět", [&] { menu("zpet"); }, "Vráceno: zapsat Petr Kos ml."},
+      {"Znovu", [&] { menu("znovu"); }, "Znovu provedeno: zapsat Petr Kos ml."},
+      {"Opravit",
+       [&] {
+         select(1);
+         type("Edit3", "Eva");
+         type("Edit4", "Malá st.");
+         click("opravit");
+       },
+       "Opraveno: Eva Malá st."},
+      {"Vymazat",
+       [&] {
+         select(1);
+         click("vymazat");
+       },
+       "Vymazán závodník Eva Malá st."},
+      {"uložit, a line break in the name",
+       [&] {
+         select(0);
+         type("Edit5", "7");
+         click("bodiky");
+       },
+       "Uloženy body: Jan Petr Novák, 7."},
+  };
+  test::Modals modals;  // none of them shows a box
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    step.act();
+    EXPECT_EQ(status(), step.said);
+    EXPECT_EQ(statusBarOf(uvod)->accessibleName(), step.said);
   }
   EXPECT_TRUE(modals.done());
 }
