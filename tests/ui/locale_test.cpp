@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -284,6 +285,60 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
   for (const char* option : {"Oboustranný tisk", "Vypnuto", "Vazba na delší straně",
                              "Vazba na kratší straně", "Strany"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(option))) << option;
+  }
+}
+
+// The font dialog of the preview, with the colour choice the program adds
+// to it. Its widgets are not made in the same order with and without the
+// translation, so its texts are compared as a whole: an English text with a
+// letter in it that the Czech dialog shows too was not translated. The
+// writing systems are left out: Czech names several of them as English does
+// (Gurmukhi, Telugu …).
+TEST_F(CzechLocale, FontDialogIsCzech) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  QMap<QString, QString> czech;
+  test::Modals modals;
+  modals.dialog<QFontDialog>([&](QFontDialog* dialog) {
+    czech = everyText(dialog);
+    dialog->reject();
+  });
+  click("Button3");
+  ASSERT_TRUE(modals.done());
+
+  const QList<QTranslator*> translators =
+      qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(translators.isEmpty());
+  for (QTranslator* t : translators)
+    QCoreApplication::removeTranslator(t);
+  QMap<QString, QString> english;
+  {
+    QFontDialog dialog(&jmena);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    english = everyText(&dialog);
+  }
+  for (QTranslator* t : translators)
+    QCoreApplication::installTranslator(t);
+
+  const auto texts = [](const QMap<QString, QString>& all) {
+    QStringList result;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+      if (!it.key().contains(QStringLiteral(" item ")))
+        result << it.value();
+    }
+    return result;
+  };
+  const QStringList shown = texts(czech);
+  const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  int compared = 0;
+  for (const QString& text : texts(english)) {
+    ++compared;
+    EXPECT_FALSE(shown.contains(text) && text.contains(letter) && text != "OK")
+        << "in English: " << text.toStdString();
+  }
+  EXPECT_GE(compared, 10) << "little was compared";
+  for (const char* added : {"&Barva:", "Černá", "Bílá"}) {
+    EXPECT_TRUE(czech.values().contains(QString::fromUtf8(added))) << added;
   }
 }
 
