@@ -17,9 +17,11 @@ bool poskozeny(const std::uint8_t* zaznam) {
   return zaznam[0] > kMistoJmena || zaznam[kDelkaPrijmeni] > kMistoJmena;
 }
 
+// "jméno" alone would be the first name, as the window's fields call it; the
+// damage may be in either.
 std::string popis(const std::string& soubor, std::uint64_t k) {
   return "Soubor „" + soubor + "“ není v pořádku: závodník č. " + std::to_string(k) +
-         " má poškozený záznam (jméno delší než 20 znaků)";
+         " má poškozený záznam (jméno nebo příjmení delší než 20 znaků)";
 }
 
 }  // namespace

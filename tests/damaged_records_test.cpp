@@ -79,9 +79,10 @@ TEST_F(DamagedRecords, FoundBeyondTheFirstRunOfRecords) {
 TEST_F(DamagedRecords, RankingAndDeletionRefuseTheFileUnchanged) {
   const Bytes before = jan + withLength(zaznam("Petr", "Kos", 7), 0, 64) + eva;
   const std::string name = openWith(before);
-  const std::string text = "Soubor „" + name +
-                           "“ není v pořádku: závodník č. 2 má poškozený záznam (jméno delší než "
-                           "20 znaků). Opravte ho příkazem Opravit a zkuste to znovu.";
+  const std::string text =
+      "Soubor „" + name +
+      "“ není v pořádku: závodník č. 2 má poškozený záznam (jméno nebo "
+      "příjmení delší než 20 znaků). Opravte ho příkazem Opravit a zkuste to znovu.";
   const std::function<Vysledek()> commands[] = {
       [&] { return s.Seradit(); }, [&] { return s.Odebrat(1); },
       [&] { return s.Odebrat(3); },  // the last one too, though only a cut
@@ -178,10 +179,11 @@ TEST_F(DamagedRecords, ADamageWrittenAfterACheckWithoutAWriteIsFound) {
 }
 
 TEST(DamagedRecordWarning, SaysWhatIsRefusedAndHowToRepair) {
-  EXPECT_EQ(varovaniPoskozeny("dopis.txt", 1),
-            "Soubor „dopis.txt“ není v pořádku: závodník č. 1 má poškozený záznam (jméno delší "
-            "než 20 znaků). Nejspíš to vůbec není závodní soubor. Nic se do něj nezapíše, "
-            "dokud poškozené záznamy neopravíte příkazem Opravit.");
+  EXPECT_EQ(
+      varovaniPoskozeny("dopis.txt", 1),
+      "Soubor „dopis.txt“ není v pořádku: závodník č. 1 má poškozený záznam (jméno nebo "
+      "příjmení delší než 20 znaků). Nejspíš to vůbec není závodní soubor. Nic se do něj nezapíše, "
+      "dokud poškozené záznamy neopravíte příkazem Opravit.");
 }
 
 }  // namespace
