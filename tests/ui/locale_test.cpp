@@ -340,6 +340,18 @@ TEST_F(CzechLocale, FontDialogIsCzech) {
   for (const char* added : {"&Barva:", "Černá", "Bílá"}) {
     EXPECT_TRUE(czech.values().contains(QString::fromUtf8(added))) << added;
   }
+  // Each access key leads to one place (Qt's Czech gives P to both "&Písmo"
+  // and "&Podtrhnout", and Alt+P would only move between them).
+  QMap<QChar, QString> keys;
+  for (const QString& text : czech.values()) {
+    const qsizetype amp = text.indexOf(u'&');
+    if (amp < 0 || amp + 1 >= text.size() || text[amp + 1] == u'&')
+      continue;
+    const QChar key = text[amp + 1].toLower();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " and " << keys[key].toStdString();
+    keys.insert(key, text);
+  }
+  EXPECT_GE(keys.size(), 7);
 }
 
 TEST(CzechFileErrors, ReasonsTheOsGivesInEnglishAreCzech) {
