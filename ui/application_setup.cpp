@@ -42,7 +42,7 @@ class StylAplikace final : public QProxyStyle {
 };
 
 // The few texts of Qt's file and print dialogs that its Czech translation
-// leaves in English, and one whose access key it gives twice.
+// leaves in English, and those whose access key it gives twice.
 struct Doplnek {
   const char* context;
   const char* sourceText;
@@ -65,6 +65,9 @@ constexpr Doplnek kDoplnky[] = {
      "spojovníkem. Např. 3,5-7,9 vytiskne strany 3, 5, 6, 7 a 9."},
     // "&Podtrhnout" in the font dialog, beside "&Písmo".
     {"QFontDialog", "&Underline", "Podtr&hnout"},
+    // "&Nastavení" in the print dialog, beside "&Název:".
+    {"QPrintDialog", "&Options >>", "N&astavení >>"},
+    {"QPrintDialog", "&Options <<", "N&astavení <<"},
 };
 
 class DoplnekPrekladu final : public QTranslator {

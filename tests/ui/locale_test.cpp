@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -235,6 +236,21 @@ QMap<QString, QString> everyText(QWidget* dialog) {
   return texts;
 }
 
+// Each access key of a dialog leads to one place: where two texts share one,
+// Alt and the letter only move between them.
+void expectOneTextPerAccessKey(const QMap<QString, QString>& texts, qsizetype atLeast) {
+  QMap<QChar, QString> keys;
+  for (const QString& text : texts) {
+    const qsizetype amp = text.indexOf(u'&');
+    if (amp < 0 || amp + 1 >= text.size() || text[amp + 1] == u'&')
+      continue;
+    const QChar key = text[amp + 1].toLower();
+    EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " and " << keys[key].toStdString();
+    keys.insert(key, text);
+  }
+  EXPECT_GE(keys.size(), atLeast) << "too few access keys were found";
+}
+
 // The print dialog, its options and their tooltips included, of which Qt's
 // Czech translation leaves a few in English. Each text is compared with the
 // same dialog's text made without any translation: a text with a letter in
@@ -243,11 +259,18 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
   QMap<QString, QString> czech;
-  QString title;
+  QString title, expanded;
   test::Modals modals;
   modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
     czech = everyText(dialog);
     title = dialog->windowTitle();
+    // the options button, pressed, keeps its access key
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+      if (button->text().startsWith(QStringLiteral("N&astavení"))) {
+        button->click();
+        expanded = button->text();
+      }
+    }
     dialog->reject();
   });
   click("Button1");
@@ -286,6 +309,9 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
                              "Vazba na kratší straně", "Strany"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(option))) << option;
   }
+  // Qt's Czech gives N to both "&Název:" and "&Nastavení >>".
+  expectOneTextPerAccessKey(czech, 5);
+  EXPECT_EQ(expanded, "N&astavení <<");
 }
 
 // The font dialog of the preview, with the colour choice the program adds
@@ -340,18 +366,8 @@ TEST_F(CzechLocale, FontDialogIsCzech) {
   for (const char* added : {"&Barva:", "Černá", "Bílá"}) {
     EXPECT_TRUE(czech.values().contains(QString::fromUtf8(added))) << added;
   }
-  // Each access key leads to one place (Qt's Czech gives P to both "&Písmo"
-  // and "&Podtrhnout", and Alt+P would only move between them).
-  QMap<QChar, QString> keys;
-  for (const QString& text : czech.values()) {
-    const qsizetype amp = text.indexOf(u'&');
-    if (amp < 0 || amp + 1 >= text.size() || text[amp + 1] == u'&')
-      continue;
-    const QChar key = text[amp + 1].toLower();
-    EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " and " << keys[key].toStdString();
-    keys.insert(key, text);
-  }
-  EXPECT_GE(keys.size(), 7);
+  // Qt's Czech gives P to both "&Písmo" and "&Podtrhnout".
+  expectOneTextPerAccessKey(czech, 7);
 }
 
 TEST(CzechFileErrors, ReasonsTheOsGivesInEnglishAreCzech) {
