@@ -23,12 +23,6 @@ trap cleanup EXIT
 
 source "$(dirname "$0")/../tests/support/x_server.sh"
 start_x_server "$work" 1366x768 || exit 1
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 300); do
-  xdotool get_desktop >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool get_desktop >/dev/null 2>&1 || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+start_window_manager "$work" || exit 1
 
 "$bench" --platform=xcb "$@"

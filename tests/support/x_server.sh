@@ -16,3 +16,18 @@ start_x_server() {
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
 }
+
+# start_window_manager WORK: starts openbox on that X server and waits until
+# it manages windows (it names the current desktop then); sets wm_pid.
+start_window_manager() {
+  local work=$1
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 300); do
+    xdotool get_desktop >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start"
+  cat "$work/openbox.log"
+  return 1
+}

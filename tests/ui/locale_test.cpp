@@ -236,6 +236,21 @@ QMap<QString, QString> everyText(QWidget* dialog) {
   return texts;
 }
 
+// What make() gives while the program's translations are taken away: Qt's
+// dialogs as they are in English, to compare with the Czech ones.
+template <class Make>
+auto untranslated(Make make) {
+  const QList<QTranslator*> translators =
+      qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
+  EXPECT_FALSE(translators.isEmpty()) << "no translation to compare with";
+  for (QTranslator* t : translators)
+    QCoreApplication::removeTranslator(t);
+  auto result = make();
+  for (QTranslator* t : translators)
+    QCoreApplication::installTranslator(t);
+  return result;
+}
+
 // Each access key of a dialog leads to one place: where two texts share one,
 // Alt and the letter only move between them.
 void expectOneTextPerAccessKey(const QMap<QString, QString>& texts, qsizetype atLeast) {
@@ -276,21 +291,13 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
   click("Button1");
   ASSERT_TRUE(modals.done());
 
-  const QList<QTranslator*> translators =
-      qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
-  ASSERT_FALSE(translators.isEmpty());
-  for (QTranslator* t : translators)
-    QCoreApplication::removeTranslator(t);
-  QMap<QString, QString> english;
   QString englishTitle;
-  {
+  const QMap<QString, QString> english = untranslated([&] {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, &jmena);
-    english = everyText(&dialog);
     englishTitle = dialog.windowTitle();
-  }
-  for (QTranslator* t : translators)
-    QCoreApplication::installTranslator(t);
+    return everyText(&dialog);
+  });
 
   EXPECT_NE(title, englishTitle);
   const QRegularExpression letter(QStringLiteral("\\p{L}"));
@@ -332,19 +339,11 @@ TEST_F(CzechLocale, FontDialogIsCzech) {
   click("Button3");
   ASSERT_TRUE(modals.done());
 
-  const QList<QTranslator*> translators =
-      qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly);
-  ASSERT_FALSE(translators.isEmpty());
-  for (QTranslator* t : translators)
-    QCoreApplication::removeTranslator(t);
-  QMap<QString, QString> english;
-  {
+  const QMap<QString, QString> english = untranslated([&] {
     QFontDialog dialog(&jmena);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    english = everyText(&dialog);
-  }
-  for (QTranslator* t : translators)
-    QCoreApplication::installTranslator(t);
+    return everyText(&dialog);
+  });
 
   const auto texts = [](const QMap<QString, QString>& all) {
     QStringList result;

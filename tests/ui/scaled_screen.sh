@@ -30,14 +30,7 @@ export XDG_CONFIG_HOME="$work/config"
 
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$dpi"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-# openbox manages windows once it names the current desktop
-for _ in $(seq 300); do
-  xdotool get_desktop >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool get_desktop >/dev/null 2>&1 || { echo "openbox did not start"; cat "$work/openbox.log"; exit 1; }
+start_window_manager "$work" || exit 1
 
 QT_QPA_PLATFORM=xcb ZORVELY_SCREEN="$size" ZORVELY_DPI="$dpi" \
   "$tests" --gtest_also_run_disabled_tests --gtest_filter='ScaledScreen.*'
