@@ -51,6 +51,14 @@ class TwoPrograms : public test::Windows {
     const QModelIndexList rows = selectedRows();
     return rows.isEmpty() ? QString() : rows.constFirst().data().toString();
   }
+  // Sets heard at each notice of the window's watch of the file.
+  void hearTheWatch(bool& heard) {
+    auto* watch = uvod.findChild<QFileSystemWatcher*>();
+    ASSERT_NE(watch, nullptr);
+    const auto hear = [&heard] { heard = true; };
+    QObject::connect(watch, &QFileSystemWatcher::fileChanged, hear);
+    QObject::connect(watch, &QFileSystemWatcher::directoryChanged, hear);
+  }
 };
 
 TEST_F(TwoPrograms, ACommandOnALineAnotherProgramChangedIsRefusedAndTheListFollows) {
@@ -120,12 +128,8 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramInAFolderNamedNotInUtf8) {
   const test::CurrentDir there(at);
   newFileWith({{"Jan", "Novák"}});
   ASSERT_EQ(rows(), QStringList{"1. Jan Novák 0"});
-  auto* watch = uvod.findChild<QFileSystemWatcher*>();
-  ASSERT_NE(watch, nullptr);
   bool heard = false;
-  const auto hear = [&] { heard = true; };
-  QObject::connect(watch, &QFileSystemWatcher::fileChanged, hear);
-  QObject::connect(watch, &QFileSystemWatcher::directoryChanged, hear);
+  ASSERT_NO_FATAL_FAILURE(hearTheWatch(heard));
   // Only the watch may tell: the window's own second look after its
   // command is not waited for.
   for (QTimer* t : uvod.findChildren<QTimer*>()) {
@@ -219,12 +223,8 @@ TEST_F(TwoPrograms, ASelectionAmongNamesakesFollowsOnlyTheOneItShowed) {
 // re-listing waited, and the selection still stands for the competitor it
 // showed.
 TEST_F(TwoPrograms, TheListFollowsAChangeThatTiskListedFirst) {
-  auto* watch = uvod.findChild<QFileSystemWatcher*>();
-  ASSERT_NE(watch, nullptr);
   bool heard = false;
-  const auto hear = [&] { heard = true; };
-  QObject::connect(watch, &QFileSystemWatcher::fileChanged, hear);
-  QObject::connect(watch, &QFileSystemWatcher::directoryChanged, hear);
+  ASSERT_NO_FATAL_FAILURE(hearTheWatch(heard));
   for (const bool afterTheNotice : {false, true}) {
     SCOPED_TRACE(afterTheNotice ? "Tisk after the window heard of it" : "Tisk before");
     fiveCompetitors();
