@@ -78,8 +78,11 @@ class VyberCislem final : public QObject {
       list_->scrollTo(index);
     } else {
       // 3, 7 in a list of 30 meant 37: points typed next are refused for
-      // want of a competitor rather than given to 7 or to 3.
+      // want of a competitor rather than given to 7 or to 3. No line stays
+      // current either, for a screen reader to name or an arrow key to
+      // move on from.
       list_->selectionModel()->clearSelection();
+      list_->selectionModel()->clearCurrentIndex();
     }
     return true;
   }

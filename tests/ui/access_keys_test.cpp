@@ -123,6 +123,7 @@ TEST_F(AccessKeys, ANumberTheListDoesNotHoldSelectsNoLine) {
     press(Qt::Key_Z, Qt::AltModifier);
     press(number);
     EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_FALSE(list()->currentIndex().isValid()) << "a line is still current";
     test::Modals boxes;
     boxes.box(Qt::Key_Return);
     press(Qt::Key_B, Qt::AltModifier);
