@@ -93,6 +93,7 @@ TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
        {{Qt::Key_1, Qt::ShiftModifier}, {Qt::Key_1, Qt::ShiftModifier}},
        11},
       {"the keypad", {{Qt::Key_3, Qt::KeypadModifier}, {Qt::Key_8, Qt::KeypadModifier}}, 38},
+      {"a lock key between", {{Qt::Key_4, {}}, {Qt::Key_ScrollLock, {}}, {Qt::Key_4, {}}}, 44},
       {"Alt+Z between", {{Qt::Key_1, {}}, {Qt::Key_Z, Qt::AltModifier}, {Qt::Key_2, {}}}, 2},
       {"Alt+Z between, with Shift",
        {{Qt::Key_4, Qt::ShiftModifier},
