@@ -20,18 +20,15 @@ namespace {
 constexpr Vysledek kNeexistuje{Zprava::souborNeexistuje, false};
 constexpr Vysledek kVypsat{Zprava::zadna, true};
 
-// Writes one record at p. A write that fails part way would leave a record
-// made of two competitors, or a piece of one at the end, so vrat() puts the
-// old bytes back (as far as the disk lets it), and then vraceno() is told,
-// before the failure goes on.
-template <class Vrat, class Vraceno>
-void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat, Vraceno vraceno) {
+// Writes bytes at record p; should that fail, vrat() puts the old bytes back
+// (as far as the disk lets it) before the failure goes on.
+template <class Vrat>
+void zapisNeboVrat(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty, Vrat vrat) {
   try {
-    f.write(p, z.bajty());
+    f.write(p, bajty);
   } catch (const ChybaSouboru&) {
     try {
       vrat();
-      vraceno();
     } catch (const ChybaSouboru&) {
       // the first failure is the one the user must see
     }
@@ -39,16 +36,14 @@ void zapisNeboVrat(RecordFile& f, std::uint64_t p, const Tzaznam& z, Vrat vrat, 
   }
 }
 
-// Replaces record p by what zmen makes of it; returns the change.
-template <class Zmen, class Vraceno>
-Zmena upravZaznam(RecordFile& f, std::uint64_t p, Zmen zmen, Vraceno vraceno) {
+// The change that zmen makes of record p, read but not yet written.
+template <class Zmen>
+Zmena zmenaZaznamu(RecordFile& f, std::uint64_t p, Zmen zmen) {
   Zmena zmena{Zmena::Druh::oprava, p};
   f.read(p, zmena.pred);
   Tzaznam z = Tzaznam::zBajtu(zmena.pred);
   zmen(z);
   zmena.po = z.bajty();
-  zapisNeboVrat(
-      f, p, z, [&] { f.write(p, zmena.pred); }, vraceno);
   return zmena;
 }
 
@@ -185,6 +180,25 @@ void Tseznam::vraceno(RecordFile& f) {
   if (poZapisu_) {
     poZapisu_ = f.stav();
   }
+}
+
+void Tseznam::prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
+                     std::span<const std::uint8_t> byly) {
+  zapisNeboVrat(f, p, bajty, [&] {
+    f.write(p, byly);
+    vraceno(f);
+  });
+}
+
+void Tseznam::pripis(RecordFile& f, std::uint64_t n, std::span<const std::uint8_t> zaznam,
+                     std::span<const std::uint8_t> zbytek) {
+  zapisNeboVrat(f, n, zaznam, [&] {
+    f.truncate(n);
+    if (!zbytek.empty()) {
+      f.write(n, zbytek);
+    }
+    vraceno(f);
+  });
 }
 
 // Opens the file and takes its count before testing k, so that a missing
@@ -399,18 +413,10 @@ Vysledek Tseznam::Pridat(std::string_view jmeno, std::string_view prijmeni) {
   if (!zbytek.empty()) {
     f->read(n, zbytek);
   }
-  zapisNeboVrat(
-      *f, n, z,
-      [&] {
-        f->truncate(n);
-        if (!zbytek.empty()) {
-          f->write(n, zbytek);
-        }
-      },
-      [&] { vraceno(*f); });
-  f->sync();
   Zmena zmena{Zmena::Druh::pridani, n};
   zmena.po = z.bajty();
+  pripis(*f, n, zmena.po, zbytek);
+  f->sync();
   zmena.zbytek = std::move(zbytek);
   return hotovo(*f, std::move(zmena));
 }
@@ -442,13 +448,11 @@ Vysledek Tseznam::prejmenuj(std::int64_t k, const Vyber* vyber, std::string_view
       throw ChybaPoskozenehoZaznamu(soubor_, prvni);
     }
   }
-  Zmena zmena = upravZaznam(
-      *v.f, v.p,
-      [&](Tzaznam& z) {
-        z.jmeno.nastav(jmeno);
-        z.prijmeni.nastav(prijmeni);
-      },
-      [&] { vraceno(*v.f); });
+  Zmena zmena = zmenaZaznamu(*v.f, v.p, [&](Tzaznam& z) {
+    z.jmeno.nastav(jmeno);
+    z.prijmeni.nastav(prijmeni);
+  });
+  prepis(*v.f, v.p, zmena.po, zmena.pred);
   v.f->sync();
   zapamatuj(std::move(zmena));
   // The correction counts as made even when the closing fails.
@@ -519,8 +523,8 @@ Vysledek Tseznam::boduj(std::int64_t k, const Vyber* vyber, std::string_view bod
     return {v.odmitnuti, true};
   }
   odmitniPoskozene(*v.f, v.n);
-  Zmena zmena = upravZaznam(
-      *v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); }, [&] { vraceno(*v.f); });
+  Zmena zmena = zmenaZaznamu(*v.f, v.p, [&](Tzaznam& z) { z.body = prevedBody(body); });
+  prepis(*v.f, v.p, zmena.po, zmena.pred);
   v.f->sync();
   return hotovo(*v.f, std::move(zmena));
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -202,6 +203,16 @@ class Tseznam {
   // file holds again what this list's last write left, and the history
   // goes on, now that its times have moved.
   void vraceno(RecordFile& f);
+  // Writes bytes over record p. A write that fails part way would leave a
+  // record made of two competitors, so the bytes that were there go back (as
+  // far as the disk lets them) before the failure goes on.
+  void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
+              std::span<const std::uint8_t> byly);
+  // Writes record n, the file's end, over the bytes of an incomplete record
+  // there in one write: cutting them off first would lose them to a kill in
+  // between. A write that fails part way is cut off and `zbytek` put back.
+  void pripis(RecordFile& f, std::uint64_t n, std::span<const std::uint8_t> zaznam,
+              std::span<const std::uint8_t> zbytek);
   // Opens the file for taking back or bringing back a change of this
   // history, refusing when the file is no longer as this list left it.
   std::unique_ptr<RecordFile> otevriHistorii(const Zmena& zmena);

@@ -16,48 +16,6 @@ bool velikostSedi(RecordFile& f, std::uint64_t n, std::size_t zbytek) {
   return f.size() == n * kDelkaZaznamu + zbytek;
 }
 
-// Writes bytes at record p; a write that fails part way puts the bytes that
-// were there back, so the file holds one or the other, and tells vraceno
-// once they are back.
-template <class Vraceno>
-void prepis(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> bajty,
-            std::span<const std::uint8_t> byly, Vraceno vraceno) {
-  try {
-    f.write(p, bajty);
-  } catch (const ChybaSouboru&) {
-    try {
-      f.write(p, byly);
-      vraceno();
-    } catch (const ChybaSouboru&) {
-      // the first failure is the one the user must see
-    }
-    throw;
-  }
-}
-
-// Writes record p over the bytes of an incomplete record there, in one
-// write, as "zapsat" does: cutting them off first would lose them to a kill
-// in between. A write that fails part way is cut off and `byl`, the bytes
-// that were there, put back, and vraceno told.
-template <class Vraceno>
-void prekryj(RecordFile& f, std::uint64_t p, std::span<const std::uint8_t> zaznam,
-             std::span<const std::uint8_t> byl, Vraceno vraceno) {
-  try {
-    f.write(p, zaznam);
-  } catch (const ChybaSouboru&) {
-    try {
-      f.truncate(p);
-      if (!byl.empty()) {
-        f.write(p, byl);
-      }
-      vraceno();
-    } catch (const ChybaSouboru&) {
-      // the first failure is the one the user must see
-    }
-    throw;
-  }
-}
-
 bool zaznamJe(RecordFile& f, std::uint64_t p, const Tzaznam::Bajty& bajty) {
   if (f.count() <= p) {
     return false;
@@ -129,7 +87,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       if (!zaznamJe(*f, zmena.p, zmena.po)) {
         throw ChybaHistorie(soubor_);
       }
-      prepis(*f, zmena.p, zmena.pred, zmena.po, [&] { vraceno(*f); });
+      prepis(*f, zmena.p, zmena.pred, zmena.po);
       break;
     case Zmena::Druh::vymazani: {
       // The competitor goes back to their place, in a new file that takes
@@ -172,13 +130,13 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
         throw ChybaHistorie(soubor_);
       }
-      prekryj(*f, zmena.p, zmena.po, zmena.zbytek, [&] { vraceno(*f); });
+      pripis(*f, zmena.p, zmena.po, zmena.zbytek);
       break;
     case Zmena::Druh::oprava:
       if (!zaznamJe(*f, zmena.p, zmena.pred)) {
         throw ChybaHistorie(soubor_);
       }
-      prepis(*f, zmena.p, zmena.po, zmena.pred, [&] { vraceno(*f); });
+      prepis(*f, zmena.p, zmena.po, zmena.pred);
       break;
     case Zmena::Druh::vymazani: {
       if (!velikostSedi(*f, n, zmena.zbytek.size()) || !zaznamJe(*f, zmena.p, zmena.pred)) {
