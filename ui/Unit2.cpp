@@ -728,7 +728,7 @@ Uvolneni Tuvod::uvolnit(const std::string& soubor, std::uint64_t zavodniku, NaMi
     vKosi_.emplace(*vKosi, zavod);
     return vKosi->kopie ? Uvolneni::ulozen : Uvolneni::presunut;
   }
-  return otazkaVyprazdnit(this, QFileInfo(cestaZeSeznamu(soubor)).fileName(), zavodniku, co)
+  return otazkaVyprazdnit(this, jmenoSouboru(QByteArray::fromStdString(soubor)), zavodniku, co)
              ? Uvolneni::prepsat
              : Uvolneni::zachovat;
 }
