@@ -11,17 +11,10 @@ for tool in Xvfb xdotool openbox; do
     { echo "missing $tool (apt-get install xvfb xdotool openbox)"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../tests/support/x_server.sh"
+work=$(mktemp -d)
+trap 'stop_x_server; rm -rf "$work"' EXIT
+
 start_x_server "$work" 1366x768 || exit 1
 start_window_manager "$work" || exit 1
 

@@ -16,19 +16,16 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool)"; exit 1; }
 done
 
+source "$(dirname "$0")/../support/x_server.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_x_server
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/../support/x_server.sh"
 start_x_server "$work" 1280x1024 || exit 1
 unset QT_QPA_PLATFORM
 export XDG_CONFIG_HOME="$work/config"  # Qt's and openbox's settings stay out of the user's

@@ -1,5 +1,15 @@
 # Sourced by the tests that need a real X server.
 
+xvfb_pid=""
+wm_pid=""
+
+# stop_x_server: ends the window manager and the X server started here, if
+# they were; for the script's exit trap.
+stop_x_server() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
 # start_x_server WORK SIZE [XVFB_OPTION...]: starts Xvfb with one screen of
 # SIZE (WIDTHxHEIGHT) on a free display, which Xvfb picks itself and writes
 # to fd 3; logs into WORK, exports DISPLAY and sets xvfb_pid.

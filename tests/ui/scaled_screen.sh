@@ -13,18 +13,11 @@ for tool in Xvfb xprop xdotool openbox; do
     { echo "missing $tool (apt-get install xvfb x11-utils xdotool openbox)"; exit 1; }
 done
 
+source "$(dirname "$0")/../support/x_server.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_x_server; rm -rf "$work"' EXIT
 
 # -noreset keeps the resources set below when their client leaves.
-source "$(dirname "$0")/../support/x_server.sh"
 start_x_server "$work" "$size" -noreset || exit 1
 export XDG_CONFIG_HOME="$work/config"
 

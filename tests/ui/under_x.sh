@@ -7,15 +7,10 @@ tests=$1 filter=$2
 
 command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)"; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/../support/x_server.sh"
+work=$(mktemp -d)
+trap 'stop_x_server; rm -rf "$work"' EXIT
+
 start_x_server "$work" 1366x768 || exit 1
 
 QT_QPA_PLATFORM=xcb "$tests" --gtest_filter="$filter"
