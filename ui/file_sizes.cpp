@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTreeView>
+#include <algorithm>
 
 namespace zorvely {
 namespace {
@@ -37,6 +39,19 @@ void VelikostiSouboru::initStyleOption(QStyleOptionViewItem* option,
 void ceskeVelikosti(QFileDialog* dialog) {
   if (auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
     seznam->setItemDelegateForColumn(kSloupecVelikosti, new VelikostiSouboru(seznam));
+    // Qt makes the column as wide as "128.88 GB", which the longest Czech
+    // count ("1 023 bajtů") exceeds; it would show cut to "1 02…jtů".
+    QStyleOptionViewItem nejdelsi;
+    nejdelsi.initFrom(seznam->viewport());
+    nejdelsi.widget = seznam;
+    nejdelsi.features = QStyleOptionViewItem::HasDisplay;
+    nejdelsi.text = pocetBajtu(kKilobajt - 1);
+    const int sirka = seznam->style()
+                          ->sizeFromContents(QStyle::CT_ItemViewItem, &nejdelsi, QSize(), seznam)
+                          .width();
+    QHeaderView* zahlavi = seznam->header();
+    zahlavi->resizeSection(kSloupecVelikosti,
+                           std::max(zahlavi->sectionSize(kSloupecVelikosti), sirka));
   }
 }
 

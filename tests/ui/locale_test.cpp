@@ -201,6 +201,44 @@ TEST_F(CzechLocale, FileDialogSizesTakeCzechPlurals) {
   }
 }
 
+// The Czech sizes are longer than Qt's English ones, for which it makes the
+// size column as wide as "128.88 GB": each one shows whole, without "…".
+TEST_F(CzechLocale, FileDialogSizesFitTheirColumn) {
+  const char* names[] = {"bajt.dat", "tri.dat", "skoro-kilo.dat"};
+  test::writeFile(path("bajt.dat"), test::Bytes(1, 'x'));
+  test::writeFile(path("tri.dat"), test::Bytes(144, 'x'));
+  test::writeFile(path("skoro-kilo.dat"), test::Bytes(1023, 'x'));  // "1 023 bajtů"
+  const char* dialogs[] = {"otevri", "uloz"};
+  for (const char* d : dialogs) {
+    SCOPED_TRACE(d);
+    QMap<QString, int> missing;  // each file's pixels that the column lacks
+    test::Modals modals;
+    modals.dialog<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(QDir::currentPath());
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(view, nullptr);
+      for (const char* name : names) {
+        const QModelIndex cell = model->index(qpath(name), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !cell.data().toString().isEmpty(); })) << name;
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        const int needed = view->itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+        missing[QString::fromUtf8(name)] = std::max(0, needed - view->columnWidth(1));
+      }
+      dialog->reject();
+    });
+    if (std::strcmp(d, "otevri") == 0) {
+      modals.box(Qt::Key_Return);  // no working file: nothing to list
+    }
+    menu(d);
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(missing,
+              (QMap<QString, int>{{"bajt.dat", 0}, {"tri.dat", 0}, {"skoro-kilo.dat", 0}}));
+  }
+}
+
 // Every text a dialog's widgets show or hand to a screen reader: labels,
 // buttons, group titles, tabs, list items, tooltips and accessible names,
 // each under its widget's place among the dialog's widgets, its name and
