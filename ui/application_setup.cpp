@@ -63,6 +63,10 @@ constexpr Doplnek kDoplnky[] = {
      "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
      "Zadejte strany nebo rozsahy oddělené čárkami. Rozsah tvoří dvě čísla spojená "
      "spojovníkem. Např. 3,5-7,9 vytiskne strany 3, 5, 6, 7 a 9."},
+    // The printer's properties, behind the print dialog's "Vlastnosti".
+    {"QPrintPropertiesWidget", "Advanced", "Pokročilé"},
+    {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+     "Některé volby si odporují. Opravte je, prosím."},
     // "&Podtrhnout" in the font dialog, beside "&Písmo".
     {"QFontDialog", "&Underline", "Podtr&hnout"},
     // "&Nastavení" in the print dialog, beside "&Název:".

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <cerrno>
@@ -357,6 +359,67 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
   // Qt's Czech gives N to both "&Název:" and "&Nastavení >>".
   expectOneTextPerAccessKey(czech, 5);
   EXPECT_EQ(expanded, "N&astavení <<");
+}
+
+// What the print dialog's "Vlastnosti" button shows: its window's title and
+// every text, read while it is open and then closed.
+std::pair<QString, QMap<QString, QString>> printerProperties(QPrintDialog* dialog) {
+  std::pair<QString, QMap<QString, QString>> shown;
+  auto* button = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
+  EXPECT_NE(button, nullptr);
+  if (button == nullptr)
+    return shown;
+  // Runs within the properties dialog's own event loop.
+  QTimer::singleShot(0, dialog, [&shown] {
+    auto* properties = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(properties, nullptr);
+    shown = {properties->windowTitle(), everyText(properties)};
+    properties->reject();
+  });
+  button->click();
+  return shown;
+}
+
+// The printer's properties, behind the print dialog's "Vlastnosti", compared
+// with the same dialog made without any translation, as the print dialog is.
+TEST_F(CzechLocale, PrinterPropertiesAreCzech) {
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  std::pair<QString, QMap<QString, QString>> czech;
+  test::Modals modals;
+  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    czech = printerProperties(dialog);
+    dialog->reject();
+  });
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+
+  const auto english = untranslated([&] {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, &jmena);
+    dialog.show();  // as exec() does, it lists printing into a file
+    auto shown = printerProperties(&dialog);
+    dialog.hide();
+    return shown;
+  });
+
+  EXPECT_NE(czech.first, english.first);
+  // Names of paper sizes (A4, Letter) and of printers' units (Pica, Didot),
+  // counts such as "4 (2x2)" and "OK" are the same in Czech.
+  const QRegularExpression sizes(QStringLiteral("^\\d+ (pageSizeCombo|pagesPerSheetCombo) item "));
+  const QRegularExpression names(QStringLiteral("^(Pica|Didot|Cicero) |^OK$"));
+  const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  int compared = 0;
+  for (auto it = english.second.cbegin(); it != english.second.cend(); ++it) {
+    if (!czech.second.contains(it.key()) || sizes.match(it.key()).hasMatch() ||
+        names.match(it.value()).hasMatch())
+      continue;
+    ++compared;
+    EXPECT_FALSE(czech.second[it.key()] == it.value() && it.value().contains(letter))
+        << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
+  }
+  EXPECT_GE(compared, 20) << "the two dialogs differ; little was compared";
+  expectOneTextPerAccessKey(czech.second, 0);
 }
 
 // The font dialog of the preview, with the colour choice the program adds
