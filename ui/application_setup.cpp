@@ -42,7 +42,7 @@ class StylAplikace final : public QProxyStyle {
 };
 
 // The few texts of Qt's file and print dialogs that its Czech translation
-// leaves in English, and those whose access key it gives twice.
+// leaves in English or gets wrong, and those whose access key it gives twice.
 struct Doplnek {
   const char* context;
   const char* sourceText;
@@ -63,6 +63,9 @@ constexpr Doplnek kDoplnky[] = {
      "separated by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
      "Zadejte strany nebo rozsahy oddělené čárkami. Rozsah tvoří dvě čísla spojená "
      "spojovníkem. Např. 3,5-7,9 vytiskne strany 3, 5, 6, 7 a 9."},
+    // Qt's Czech has "Tisk oblasti" (printing of an area) and "Zaměření" (aim).
+    {"QPrintSettingsOutput", "Print range", "Rozsah tisku"},
+    {"QPageSetupWidget", "Orientation", "Orientace"},
     // The printer's properties, behind the print dialog's "Vlastnosti".
     {"QPrintPropertiesWidget", "Advanced", "Pokročilé"},
     {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",

@@ -356,6 +356,8 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
                              "Vazba na kratší straně", "Strany"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(option))) << option;
   }
+  // the print range, which Qt's Czech calls "Tisk oblasti" (printing of an area)
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Rozsah tisku")));
   // Qt's Czech gives N to both "&Název:" and "&Nastavení >>".
   expectOneTextPerAccessKey(czech, 5);
   EXPECT_EQ(expanded, "N&astavení <<");
@@ -419,6 +421,8 @@ TEST_F(CzechLocale, PrinterPropertiesAreCzech) {
         << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
   }
   EXPECT_GE(compared, 20) << "the two dialogs differ; little was compared";
+  // the paper's orientation, which Qt's Czech calls "Zaměření" (aim)
+  EXPECT_TRUE(czech.second.values().contains(QStringLiteral("Orientace")));
   expectOneTextPerAccessKey(czech.second, 0);
 }
 
