@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "ui/file_sizes.h"
 #include "ui/icon_on_use.h"
 #include "ui/program_icon.h"
 
@@ -118,6 +119,7 @@ void nastavAplikaci() {
   }
   // Installed last, so asked first; it answers only what the translation lacks.
   QCoreApplication::installTranslator(new DoplnekPrekladu(qApp));
+  ceskeVelikostiVsude(qApp);
   QApplication::setStyle(new StylAplikace);  // the application takes ownership
   // The taskbar's icon; the desktop entry's name lets a Wayland desktop
   // find the icon and the program's name there too.

@@ -1,5 +1,7 @@
 #include "ui/file_sizes.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -12,6 +14,19 @@ namespace {
 
 constexpr int kSloupecVelikosti = 1;  // QFileSystemModel's size column
 constexpr qint64 kKilobajt = 1024;    // from here on Qt writes kB, MB…
+
+class VelikostiVsude final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
+        ceskeVelikosti(dialog);
+      }
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -37,7 +52,9 @@ void VelikostiSouboru::initStyleOption(QStyleOptionViewItem* option,
 }
 
 void ceskeVelikosti(QFileDialog* dialog) {
-  if (auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+  auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (seznam != nullptr && dynamic_cast<VelikostiSouboru*>(
+                               seznam->itemDelegateForColumn(kSloupecVelikosti)) == nullptr) {
     seznam->setItemDelegateForColumn(kSloupecVelikosti, new VelikostiSouboru(seznam));
     // Qt makes the column as wide as "128.88 GB", which the longest Czech
     // count ("1 023 bajtů") exceeds; it would show cut to "1 02…jtů".
@@ -53,6 +70,10 @@ void ceskeVelikosti(QFileDialog* dialog) {
     zahlavi->resizeSection(kSloupecVelikosti,
                            std::max(zahlavi->sectionSize(kSloupecVelikosti), sirka));
   }
+}
+
+void ceskeVelikostiVsude(QCoreApplication* app) {
+  app->installEventFilter(new VelikostiVsude(app));
 }
 
 }  // namespace zorvely

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+class QCoreApplication;
 class QFileDialog;
 
 namespace zorvely {
@@ -23,7 +24,11 @@ class VelikostiSouboru final : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// Puts VelikostiSouboru on the dialog's list of files.
+// Puts VelikostiSouboru on the dialog's list of files, once.
 void ceskeVelikosti(QFileDialog* dialog);
+
+// Does so for every file dialog the application shows, also those Qt makes
+// itself (the print dialog's "..." that names the PDF).
+void ceskeVelikostiVsude(QCoreApplication* app);
 
 }  // namespace zorvely

@@ -241,6 +241,46 @@ TEST_F(CzechLocale, FileDialogSizesFitTheirColumn) {
   }
 }
 
+// The file dialog Qt makes itself behind the print dialog's "..." (the PDF's
+// name) shows the sizes as the program's own dialogs do.
+TEST_F(CzechLocale, PrintIntoAFileDialogShowsCzechSizes) {
+  test::writeFile(path("tri.dat"), test::Bytes(144, 'x'));
+  newFileWith({{"Jan", "Novák"}});
+  menu("tisk");
+  QString shown;
+  int missing = -1;  // the pixels the size column lacks
+  test::Modals modals;
+  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    ASSERT_NE(browse, nullptr);
+    // Runs within the file dialog's own event loop.
+    QTimer::singleShot(0, dialog, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(files, nullptr);
+      files->setDirectory(QDir::currentPath());
+      auto* model = files->findChild<QFileSystemModel*>();
+      auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+      const QModelIndex cell = model->index(qpath("tri.dat"), 1);
+      if (QTest::qWaitFor([&] { return !cell.data().toString().isEmpty(); })) {
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        auto* sizes = dynamic_cast<VelikostiSouboru*>(view->itemDelegateForIndex(cell));
+        shown = sizes != nullptr ? sizes->text(cell) : cell.data().toString();
+        missing = std::max(0, view->itemDelegateForIndex(cell)->sizeHint(option, cell).width() -
+                                  view->columnWidth(1));
+      }
+      files->reject();
+    });
+    browse->click();
+    dialog->reject();
+  });
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(shown, "144 bajtů");
+  EXPECT_EQ(missing, 0);
+}
+
 // Every text a dialog's widgets show or hand to a screen reader: labels,
 // buttons, group titles, tabs, list items, tooltips and accessible names,
 // each under its widget's place among the dialog's widgets, its name and
