@@ -59,7 +59,14 @@ class FaultyFileSystem final : public FileSystem {
   std::unique_ptr<RecordFile> open(const std::string& name, Pristup pristup) override;
   std::unique_ptr<RecordFile> create(const std::string& name) override;
   std::unique_ptr<Replacement> newFile(const std::string& name) override;
-  std::optional<StavSouboru> stav(const std::string& name) override { return inner_.stav(name); }
+  // A look at the name, which never fails: beforeEach hears of it ("stav"),
+  // failAt does not count it.
+  std::optional<StavSouboru> stav(const std::string& name) override {
+    if (beforeEach_) {
+      beforeEach_("stav");
+    }
+    return inner_.stav(name);
+  }
   bool sameFile(const std::string& a, const std::string& b) override;
 
  private:
