@@ -294,7 +294,8 @@ class PosixReplacement final : public Replacement {
         temp_(std::move(temp)),
         target_(std::move(target)),
         place_(place),
-        original_(original) {}
+        original_(original),
+        lock_(zamkniNovy(fd)) {}
   ~PosixReplacement() override {
     if (!renamed_) {
       ::unlink(temp_.c_str());
@@ -334,6 +335,24 @@ class PosixReplacement final : public Replacement {
   Place place_;
   const struct stat original_;
   bool renamed_ = false;
+  // Renamed, the new file is the race file: another program must wait for
+  // the command to end there too, or it could write before the command
+  // notes how it left the file, and Zpět would take that write back. The
+  // lock is this descriptor's, which commit leaves open.
+  Descriptor lock_;
+
+  static int zamkniNovy(int fd) {
+    Descriptor drzi(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;  // from 0 to the end: the list and the turnstile
+    // Nobody else knows of the file yet, so nothing conflicts; a file
+    // system without locks keeps none here either, as for the race file.
+    if (drzi.get() >= 0) {
+      [[maybe_unused]] const int ignored = ::fcntl(drzi.get(), F_OFD_SETLK, &lock);
+    }
+    return drzi.release();
+  }
 };
 
 // A new file beside target, for a replacement of the race file `name`.

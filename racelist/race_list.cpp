@@ -489,6 +489,8 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
   if (!zmena.zbytek.empty()) {
     f.read(v.n, zmena.zbytek);
   }
+  // Kept to the command's end: it holds the new file's lock.
+  std::unique_ptr<Replacement> nahrada;
   if (v.p + 1 == v.n) {
     // The last competitor goes with one cut, which the file takes whole or
     // not at all; bytes of an incomplete record behind it go too.
@@ -498,7 +500,7 @@ Vysledek Tseznam::odeber(std::int64_t k, const Vyber* vyber) {
     // Moving the records behind k forward in place would leave a mix of old
     // and new records if the program stopped part way; they go into a new
     // file instead, which takes the race file's place in one step.
-    auto nahrada = f.replacement();
+    nahrada = f.replacement();
     kopiruj(f, 0, v.p, nahrada->file(), 0);
     kopiruj(f, v.p + 1, v.n - v.p - 1, nahrada->file(), v.p);
     nahrada->commit();

@@ -64,6 +64,8 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
   bool nahrazeno = false;  // a new file took the name
+  // Kept to the step's end: it holds the new file's lock.
+  std::unique_ptr<Replacement> nahrada;
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
       // The appended record is cut away and the bytes it covered come back.
@@ -76,7 +78,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
         // The bytes it covered come back in a new file that takes the race
         // file's place at once: a cut and then a write would lose them to a
         // kill in between.
-        auto nahrada = f->replacement();
+        nahrada = f->replacement();
         kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
         nahrada->file().write(zmena.p, zmena.zbytek);
         nahrada->commit();
@@ -95,7 +97,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       if (!velikostSedi(*f, n, 0) || zmena.p > n) {
         throw ChybaHistorie(soubor_);
       }
-      auto nahrada = f->replacement();
+      nahrada = f->replacement();
       kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
       nahrada->file().write(zmena.p, zmena.pred);
       kopiruj(*f, zmena.p, n - zmena.p, nahrada->file(), zmena.p + 1);
@@ -110,7 +112,7 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       // The file before the ranking, kept without a name, comes back whole.
       RecordFile& puvodni = *zmena.puvodni;
       const std::uint64_t velikost = puvodni.size();
-      auto nahrada = f->replacement();
+      nahrada = f->replacement();
       kopiruj(puvodni, 0, velikost / kDelkaZaznamu, nahrada->file(), 0);
       kopirujZbytek(puvodni, velikost, nahrada->file());
       nahrada->commit();
@@ -125,6 +127,8 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
   bool nahrazeno = false;  // a new file took the name
+  // Kept to the step's end: it holds the new file's lock.
+  std::unique_ptr<Replacement> nahrada;
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
       if (n != zmena.p || !velikostSedi(*f, n, zmena.zbytek.size())) {
@@ -142,7 +146,7 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if (!velikostSedi(*f, n, zmena.zbytek.size()) || !zaznamJe(*f, zmena.p, zmena.pred)) {
         throw ChybaHistorie(soubor_);
       }
-      auto nahrada = f->replacement();
+      nahrada = f->replacement();
       kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
       kopiruj(*f, zmena.p + 1, n - zmena.p - 1, nahrada->file(), zmena.p);
       nahrada->commit();
@@ -152,7 +156,7 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
     case Zmena::Druh::serazeni: {
       // The same records in the same order rank the same: a stable sort.
       const std::uint64_t velikost = f->size();
-      if (auto nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {})) {
+      if ((nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {}))) {
         kopirujZbytek(*f, velikost, nahrada->file());
         nahrada->commit();
         nahrazeno = true;

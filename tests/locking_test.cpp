@@ -18,6 +18,7 @@
 #include "racelist/errors.h"
 #include "racelist/race_list.h"
 #include "tests/support/child_process.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/file_error.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -301,6 +302,74 @@ TEST(Locking, ReadersTakingTurnsDoNotShutOutAWriter) {
     EXPECT_NO_THROW(s.Pridat("Petr", "Žák")) << "attempt " << i;
   }
   EXPECT_EQ(readFile(name).size(), 20003 * kDelkaZaznamu);
+}
+
+// A command that puts a new file at the name (Vyhodnocení, Vymazat, Zpět of
+// them) holds that file too until it ends: another program that
+// opens the name meanwhile waits rather than writing into it unseen, and
+// taking the step back then never takes that program's change with it.
+TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    bool zpet;  // the step is the command's Zpět, taken back again by Znovu
+  } cases[] = {
+      {"Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, false},
+      {"Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, false},
+      {"Zpět of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, true},
+      {"Zpět of Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    test::writeFile(name, kTwo);
+    test::FaultyFileSystem fs;
+    Tseznam s(fs);
+    s.Otevrit(name);
+    // Once the new file has the name, as the command notes how it left the
+    // file, another program enters a competitor; it waits briefly, then
+    // gives up.
+    int other = -1;
+    const auto meanwhile = [&](const std::string& operation) {
+      if (operation == "stav" && other < 0) {
+        test::ChildProcess another([&](const test::ToParent&) {
+          const auto posix = posixFileSystem(200ms);
+          Tseznam o(*posix);
+          o.Otevrit(name);
+          try {
+            o.Pridat("Petr", "Žák");
+          } catch (const ChybaSouboru&) {
+            return 1;
+          }
+          return 0;
+        });
+        other = another.wait();
+      }
+    };
+    if (!c.zpet) {
+      fs.beforeEach(meanwhile);
+    }
+    c.command(s);
+    const std::optional<Zmena> zmena = s.VezmiZmenu();
+    ASSERT_TRUE(zmena);
+    if (c.zpet) {
+      fs.beforeEach(meanwhile);
+      s.Vratit(*zmena);
+    }
+    fs.beforeEach({});
+    ASSERT_GE(other, 0) << "no new file took the name";
+    EXPECT_EQ(other, 1) << "the other program wrote into the new file before the command ended";
+    // The step taken back again: the other program's competitor, if it was
+    // entered, stays.
+    try {
+      c.zpet ? s.Zopakovat(*zmena) : s.Vratit(*zmena);
+    } catch (const ChybaHistorie&) {
+    }
+    const auto records = test::recordsOf(readFile(name));
+    const bool kept = std::find(records.begin(), records.end(), kNew.bajty()) != records.end();
+    EXPECT_EQ(kept, other == 0) << "entered " << (other == 0) << ", in the file " << kept;
+  }
 }
 
 TEST(Locking, ACommandWaitsForAnotherProgramToFinish) {
