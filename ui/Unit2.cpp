@@ -307,14 +307,20 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   });
 
   // Another program's changes to the working file: one re-listing for a
-  // burst of them.
+  // burst of them. The wait runs from the first change of the burst, not
+  // from the last: a program that changes the file again and again within
+  // it would otherwise keep the list from following at all.
   sledovani_ = new QFileSystemWatcher(this);
   obnoveni_ = new QTimer(this);
   obnoveni_->setSingleShot(true);
   obnoveni_->setInterval(kObnoveni);
-  connect(sledovani_, &QFileSystemWatcher::fileChanged, obnoveni_, qOverload<>(&QTimer::start));
-  connect(sledovani_, &QFileSystemWatcher::directoryChanged, obnoveni_,
-          qOverload<>(&QTimer::start));
+  const auto poZmene = [this] {
+    if (!obnoveni_->isActive()) {
+      obnoveni_->start();
+    }
+  };
+  connect(sledovani_, &QFileSystemWatcher::fileChanged, this, poZmene);
+  connect(sledovani_, &QFileSystemWatcher::directoryChanged, this, poZmene);
   connect(obnoveni_, &QTimer::timeout, this, &Tuvod::obnovSeznam);
 
   FormCreate();

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,38 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   test::waitUntil([&] { return rows().size() == 4; }, 1000);
   EXPECT_EQ(rows().size(), 4);
   EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+// Another program that changes the file again and again, sooner each time
+// than the window gathers a burst of changes: the list follows it while it
+// goes on, not only once it pauses.
+TEST_F(TwoPrograms, TheListFollowsAnotherProgramThatNeverPauses) {
+  fiveCompetitors();
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  test::ChildProcess other([&](const test::ToParent& parent) {
+    ::close(stop[1]);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    Tseznam o;
+    o.Otevrit(path("z.dat"));
+    char word;
+    for (int i = 1; ::read(stop[0], &word, 1) < 0 && errno == EAGAIN; ++i) {
+      o.Bodovat(1, std::to_string(100 + i));
+      if (i == 1) {
+        parent.say();
+      }
+      ::usleep(50 * 1000);
+    }
+    return 0;
+  });
+  ::close(stop[0]);
+  ASSERT_TRUE(other.heard());
+  test::waitUntil([&] { return rows().at(0) != "1. J1 P1 10"; }, 5000);
+  const QString followed = rows().at(0);
+  ASSERT_EQ(::write(stop[1], "s", 1), 1);
+  ::close(stop[1]);
+  EXPECT_EQ(other.wait(), 0);
+  EXPECT_NE(followed, "1. J1 P1 10") << "the list waited for the other program to pause";
 }
 
 // A folder named in Latin-2 on an old Windows stick, the current one where
