@@ -530,10 +530,13 @@ void Tuvod::obnovSeznam() {
     obnoveni_->start();  // after the command, or once the box is answered
     return;
   }
+  // Watched anew before the file is read: a change the watch set before
+  // told of just after the reading would go with it, and the list would
+  // stay behind the file until the next change.
+  sleduj();
   const auto stav = seznam_.Stav();
   // The window's own commands have listed the file as it is now.
   if (!stav || *stav == vypsano_) {
-    sleduj();
     return;
   }
   const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
@@ -566,7 +569,6 @@ void Tuvod::obnovSeznam() {
   }
   --prikazy_;
   automaticky_ = false;
-  sleduj();
   if (radek < 0) {
     return;
   }

@@ -152,6 +152,25 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramThatNeverPauses) {
   EXPECT_NE(followed, "1. J1 P1 10") << "the list waited for the other program to pause";
 }
 
+// The other program changes the file again just as the window, following its
+// first change, has read the file and puts the lines in: the list follows
+// that change too, rather than stay behind the file until the next one.
+TEST_F(TwoPrograms, TheListFollowsAChangeMadeWhileItFollowsTheOneBefore) {
+  fiveCompetitors();
+  bool changed = false;
+  QObject::connect(list()->model(), &QAbstractItemModel::rowsInserted, [&] {
+    if (!changed && rows().at(0) == "1. J1 P1 11") {
+      changed = true;
+      inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Bodovat(1, "12"); });
+    }
+  });
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Bodovat(1, "11"); });
+  test::waitUntil([&] { return changed; }, 5000);
+  ASSERT_TRUE(changed) << "the window did not follow the first change";
+  test::waitUntil([&] { return rows().at(0) == "1. J1 P1 12"; }, 5000);
+  EXPECT_EQ(rows().at(0), "1. J1 P1 12");
+}
+
 // A folder named in Latin-2 on an old Windows stick, the current one where
 // "Nový" made novy.dat: Qt cannot name it, yet the window hears the other
 // program's changes there as anywhere else.
