@@ -530,6 +530,10 @@ void Tuvod::obnovSeznam() {
     obnoveni_->start();  // after the command, or once the box is answered
     return;
   }
+  vypisSVyberem();
+}
+
+void Tuvod::vypisSVyberem() {
   // Watched anew before the file is read: a change the watch set before
   // told of just after the reading would go with it, and the list would
   // stay behind the file until the next change.
@@ -814,6 +818,10 @@ void Tuvod::ulozClick() {
     // organiser take that file for the results.
     if (const auto vybrane = vyberUlozeni(posledniUlozeni_); vybrane && ulozitJako(*vybrane)) {
       nastavTitulek();
+      // The rows were listed from the former file, and a command on the
+      // selected one would be refused as changed meanwhile: the copy is
+      // listed at once, the selection kept.
+      vypisSVyberem();
     }
   });
 }

@@ -123,8 +123,12 @@ class Tuvod : public QMainWindow {
   Vysledek sKrokem(const QString& prikaz, const std::function<QString(const Zmena&)>& hotovo,
                    const std::function<Vysledek()>& provest);
   // Re-lists after another program changed the file, keeping the selection
-  // on the same competitor where the list still has it.
+  // on the same competitor where the list still has it; once the window's
+  // commands and boxes let it.
   void obnovSeznam();
+  // The same at once, where the file is not as listed; a file busy or gone
+  // is listed later.
+  void vypisSVyberem();
   // Watches the working file and its folder for other programs' changes.
   void sleduj();
   // Asked by the race list while a command waits for another program's

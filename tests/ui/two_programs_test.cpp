@@ -427,6 +427,35 @@ TEST_F(TwoPrograms, SaveAsWithAMissingOrBusyWorkingFileLeavesTheChosenFileAndThe
   EXPECT_EQ(uvod.seznam().soubor(), path("z.dat"));
 }
 
+// After "Uložit jako..." the list stands for the copy, the working file now:
+// points given at once, before any change could be followed, land there on
+// the competitor shown, not refused as if another program had changed it.
+TEST_F(TwoPrograms, AfterSaveAsTheSelectedCompetitorIsTheCopys) {
+  fiveCompetitors();
+  select(2);
+  {
+    test::Modals modals;
+    modals.file(qpath("kopie.dat"));
+    menu("uloz");
+    ASSERT_TRUE(modals.done());
+  }
+  // Nothing is left to follow later: no other program is at work.
+  for (QTimer* t : uvod.findChildren<QTimer*>()) {
+    if (t->isSingleShot() && t->intervalAsDuration() == Tuvod::kObnoveni) {
+      t->stop();
+    }
+  }
+  EXPECT_EQ(selectedLine(), "3. J3 P3 30");
+  type("Edit5", "33");
+  test::Modals modals;
+  modals.box(Qt::Key_Return);
+  click("bodiky");
+  EXPECT_TRUE(modals.boxes().empty()) << modals.boxes().at(0).text.toStdString();
+  EXPECT_EQ(readFile(path("kopie.dat")),
+            bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20), zaznam("J3", "P3", 33),
+                     zaznam("J4", "P4", 40), zaznam("J5", "P5", 50)}));
+}
+
 // The wait shows a busy cursor at once, and its window with "Zrušit" only
 // after half a second, so that a short wait does not flash a window.
 TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
