@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -181,6 +182,12 @@ bool Tjmena::vytiskni(QPrinter& printer) {
   return tiskniText(*ui_->RichEdit1->document(), printer, cestaZeSeznamu(seznam_.soubor()));
 }
 
+bool Tjmena::prepsalByZavod(const QPrinter& printer) const {
+  const QString soubor = printer.outputFileName();
+  return !soubor.isEmpty() && !seznam_.soubor().empty() &&
+         seznam_.JeTentyzSoubor(seznam_.soubor(), cestaDoSeznamu(soubor));
+}
+
 void Tjmena::Button1Click() {
   if (!tiskarna_) {
     tiskarna_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -190,8 +197,18 @@ void Tjmena::Button1Click() {
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  if (dialog.exec() != QDialog::Accepted) {
-    return;
+  // A PDF in the race file's place would leave the race lost: the name is
+  // refused, however it reaches the file (a link too), and asked again.
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) {
+      return;
+    }
+    if (!prepsalByZavod(*tiskarna_)) {
+      break;
+    }
+    ukazZpravu(this, QStringLiteral("Tisk by přepsal otevřený závod „") +
+                         QFileInfo(cestaZeSeznamu(seznam_.soubor())).fileName() +
+                         QStringLiteral("“. Zvolte jiný název souboru."));
   }
   if (!vytiskni(*tiskarna_)) {
     // Printed into a file, the printer has no name: the file is named.

@@ -68,6 +68,9 @@ class Tjmena : public QWidget {
   void Button3Click();
 
  private:
+  // Whether the printer's output file is the working race file.
+  bool prepsalByZavod(const QPrinter& printer) const;
+
   std::unique_ptr<Ui::Tjmena> ui_;
   const Tseznam& seznam_;
   bool bylUkazan_ = false;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QComboBox>
@@ -9,6 +12,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <functional>
 
 #include "tests/ui/window_fixture.h"
 
@@ -241,6 +245,56 @@ TEST_F(Preview, APrintIntoAFileThatFailsNamesTheFile) {
   click("Button1");
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(modals.boxes().at(0).text, "Tisk se nezdařil: " + pdf);
+}
+
+// Chooses printing into the file pdf in the print dialog and prints.
+std::function<void(QPrintDialog*)> printInto(const QString& pdf) {
+  return [pdf](QPrintDialog* dialog) {
+    // Qt lists printing into a file last, after any printers.
+    auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(tiskarny, nullptr);
+    tiskarny->setCurrentIndex(tiskarny->count() - 1);
+    auto* soubor = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(soubor, nullptr);
+    soubor->setText(pdf);
+    // as after Qt's own question whether to overwrite the file, answered Ano
+    dialog->accept();
+  };
+}
+
+// A PDF printed into the open race file, under any of its names, would take
+// the race's place: it is refused, the dialog asks again, and the race stays
+// byte for byte.
+TEST_F(Preview, NoPrintIntoTheOpenRaceFile) {
+  const test::Bytes zavod = bytesOf({zaznam("Jan", "Novák", 5), zaznam("Eva", "Malá", 9)});
+  test::writeFile(path("zavod.dat"), zavod);
+  ASSERT_EQ(::symlink("zavod.dat", path("odkaz.pdf").c_str()), 0);
+  ASSERT_EQ(::link(path("zavod.dat").c_str(), path("tvrdy.pdf").c_str()), 0);
+  ASSERT_EQ(::mkdir(path("slozka").c_str(), 0755), 0);
+  uvod.otevriSoubor(qpath("zavod.dat"));
+  menu("tisk");
+  for (const char* jmeno : {"zavod.dat", "odkaz.pdf", "tvrdy.pdf", "slozka/../zavod.dat"}) {
+    SCOPED_TRACE(jmeno);
+    test::Modals modals;
+    modals.dialog<QPrintDialog>(printInto(qpath(jmeno)))
+        .box(Qt::Key_Return)
+        .dialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    click("Button1");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text,
+              "Tisk by přepsal otevřený závod „zavod.dat“. Zvolte jiný název souboru.");
+    EXPECT_TRUE(test::readFile(path("zavod.dat")) == zavod);
+    EXPECT_TRUE(test::readFile(path("tvrdy.pdf")) == zavod);
+  }
+  // another name, chosen when asked again, prints
+  test::Modals modals;
+  modals.dialog<QPrintDialog>(printInto(qpath("zavod.dat")))
+      .box(Qt::Key_Return)
+      .dialog<QPrintDialog>(printInto(qpath("zavod.pdf")));
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_TRUE(test::readFile(path("zavod.pdf")).size() > 0);
+  EXPECT_TRUE(test::readFile(path("zavod.dat")) == zavod);
 }
 
 // "Tisk" appends a long list a block of lines at a time; no line is lost or
