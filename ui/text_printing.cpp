@@ -10,7 +10,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace zorvely {
 namespace {
@@ -18,6 +20,21 @@ namespace {
 constexpr double kObrazovkaDpi = 96.0;
 constexpr double kPalcuNaMetr = 39.3700787;
 constexpr double kNejmensiOkrajMm = 5;
+
+// Page i of the laid out document, at the painter's origin.
+void nakresliStranu(QPainter& painter, QTextDocument& kopie, const QSizeF& strana, int i) {
+  const QRectF vyrez(0, i * strana.height(), strana.width(), strana.height());
+  painter.save();
+  painter.translate(0, -vyrez.top());
+  QAbstractTextDocumentLayout::PaintContext context;
+  // The layout also draws lines that only touch the clip's edge; those
+  // belong to the neighbouring page and would stand twice in the job.
+  context.clip = vyrez.adjusted(0, 0.5, 0, -0.5);
+  context.palette.setColor(QPalette::Text, Qt::black);
+  painter.setClipRect(vyrez);
+  kopie.documentLayout()->draw(&painter, context);
+  painter.restore();
+}
 
 // The document on the printer's pages; false when the printer could not
 // be started.
@@ -52,21 +69,23 @@ bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
   painter.translate((oblast.left() - tisknutelne.left()) * kObrazovkaDpi,
                     (oblast.top() - tisknutelne.top()) * kObrazovkaDpi);
   const int stran = kopie->pageCount();
-  for (int i = 0; i < stran; ++i) {
-    if (i > 0) {
-      printer.newPage();
+  // A printer makes the copies and the order the print dialog asked for; a
+  // PDF file does not, and holds them in its pages instead.
+  const bool sam = printer.supportsMultipleCopies();
+  const int kopii = sam ? 1 : std::max(1, printer.copyCount());
+  const int kopiiCele = printer.collateCopies() ? kopii : 1;
+  const int kopiiStrany = printer.collateCopies() ? 1 : kopii;
+  const bool pozpatku = !sam && printer.pageOrder() == QPrinter::LastPageFirst;
+  bool prvni = true;
+  for (int k = 0; k < kopiiCele; ++k) {
+    for (int j = 0; j < stran; ++j) {
+      for (int c = 0; c < kopiiStrany; ++c) {
+        if (!std::exchange(prvni, false)) {
+          printer.newPage();
+        }
+        nakresliStranu(painter, *kopie, strana, pozpatku ? stran - 1 - j : j);
+      }
     }
-    const QRectF vyrez(0, i * strana.height(), strana.width(), strana.height());
-    painter.save();
-    painter.translate(0, -vyrez.top());
-    QAbstractTextDocumentLayout::PaintContext context;
-    // The layout also draws lines that only touch the clip's edge; those
-    // belong to the neighbouring page and would stand twice in the job.
-    context.clip = vyrez.adjusted(0, 0.5, 0, -0.5);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(vyrez);
-    kopie->documentLayout()->draw(&painter, context);
-    painter.restore();
   }
   return painter.end();
 }

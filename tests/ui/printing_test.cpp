@@ -121,6 +121,51 @@ TEST_F(Printing, ALongListBreaksIntoPagesWithoutLosingALine) {
   EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
 }
 
+// The first line of each page.
+std::vector<std::string> firstLines(const std::string& pdf) {
+  std::vector<std::string> first;
+  std::istringstream in(run("pdftotext -layout '" + pdf + "' -"));
+  for (std::string page; std::getline(in, page, '\f');) {
+    const auto lines = nonEmptyLines(page);
+    first.push_back(lines.empty() ? std::string() : lines.front());
+  }
+  return first;
+}
+
+// A PDF file makes no copies of its own (a printer does): the copies and the
+// order the print dialog asks for are the file's pages.
+TEST_F(Printing, APdfHoldsTheCopiesAndOrderAskedFor) {
+  listOf(100);
+  const std::vector<std::string> one = firstLines(print("one.pdf"));
+  ASSERT_EQ(one.size(), 2u) << "the case needs a list of two pages";
+  const std::string p1 = one[0], p2 = one[1];
+  ASSERT_EQ(p1, expectedLines(1).front());
+
+  const struct {
+    int copies;
+    bool collate;
+    bool reverse;
+    std::vector<std::string> pages;
+  } cases[] = {
+      {1, true, false, {p1, p2}},          {3, true, false, {p1, p2, p1, p2, p1, p2}},
+      {2, false, false, {p1, p1, p2, p2}}, {1, false, true, {p2, p1}},
+      {2, true, true, {p2, p1, p2, p1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.copies << " copies, collate " << c.collate << ", reverse " << c.reverse);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(qpath("copies.pdf"));
+    // as the print dialog sets them for a file
+    printer.setCopyCount(c.copies);
+    printer.setCollateCopies(c.collate);
+    printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    ASSERT_TRUE(jmena.vytiskni(printer));
+    EXPECT_EQ(firstLines(path("copies.pdf")), c.pages);
+  }
+}
+
 // The first word's box on the first page, in points from the paper's top
 // left corner: left, top, bottom.
 std::array<double, 3> firstWord(const std::string& pdf) {
