@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -57,7 +58,11 @@ bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
     const double okraj = kNejmensiOkrajMm / 25.4;
     oblast &= printer.paperRect(QPrinter::Inch).adjusted(okraj, okraj, -okraj, -okraj);
   }
-  const QSizeF strana(oblast.width() * kObrazovkaDpi, oblast.height() * kObrazovkaDpi);
+  // The layout breaks pages at their height in its own units of 1/64 pixel;
+  // a page cut at a height between them drifts from its breaks, a little
+  // more on every page, until a long list's pages start a line early.
+  const QSizeF strana(oblast.width() * kObrazovkaDpi,
+                      std::floor(oblast.height() * kObrazovkaDpi * 64) / 64);
   kopie->setPageSize(strana);
 
   QPainter painter;

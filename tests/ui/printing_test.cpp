@@ -166,10 +166,12 @@ TEST_F(Printing, APdfHoldsTheCopiesAndOrderAskedFor) {
   }
 }
 
-// The first word's box on the first page, in points from the paper's top
-// left corner: left, top, bottom.
-std::array<double, 3> firstWord(const std::string& pdf) {
-  const std::string html = run("pdftotext -bbox '" + pdf + "' -");
+// The first word's box on a page, in points from the paper's top left
+// corner: left, top, bottom.
+std::array<double, 3> firstWord(const std::string& pdf, int page = 1) {
+  const std::string strana = std::to_string(page);
+  const std::string html =
+      run("pdftotext -f " + strana + " -l " + strana + " -bbox '" + pdf + "' -");
   const auto at = html.find("<word xMin=\"");
   EXPECT_NE(at, std::string::npos) << html;
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -178,6 +180,28 @@ std::array<double, 3> firstWord(const std::string& pdf) {
                   &xMin, &yMin, &xMax, &yMax),
       4);
   return {xMin, yMin, yMax};
+}
+
+// The layout breaks pages at a height it rounds to 1/64 pixel; a printed page
+// cut at the exact height drifts from it by a little on every page, and far
+// into a long race's list each page began with the last line of the one
+// before and the top of its own first line cut off.
+TEST_F(Printing, AVeryLongListKeepsItsPagesInStep) {
+  // Past 100 pages the drift was more than the half pixel the page's clip
+  // leaves, whatever the preview's font.
+  constexpr int kPocet = 15000;
+  listOf(kPocet);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(qpath("long.pdf"));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  ASSERT_TRUE(jmena.vytiskni(printer));
+  const std::string pdf = path("long.pdf");
+  const int stran = std::stoi(pdfInfo(pdf, "Pages"));
+  ASSERT_GE(stran, 120);
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(kPocet));
+  // the last page's first line stands where the first page's does
+  EXPECT_NEAR(firstWord(pdf, stran)[1], firstWord(pdf)[1], 0.1);
 }
 
 constexpr double kPetMm = 5 / 25.4 * 72;  // in points
