@@ -244,7 +244,11 @@ void Tjmena::Button3Click() {
 
   QTextCharFormat format;
   format.setFont(pismo_, QTextCharFormat::FontPropertiesAll);
-  format.setForeground(barva_);
+  // The text's own colour, the desktop's, is left to the screen and the
+  // paper: set as a colour, a dark desktop's light text printed white on
+  // white. Any other colour is the organiser's.
+  format.setForeground(barva_ == ui_->RichEdit1->palette().color(QPalette::Text) ? QBrush()
+                                                                                 : QBrush(barva_));
   // With a selection it takes the new font; without one, the insertion point
   // does, so that text typed there takes it.
   ui_->RichEdit1->mergeCurrentCharFormat(format);

@@ -2,8 +2,11 @@
 // its dialog, read back with poppler's pdftotext and pdfinfo.
 #include <sys/mount.h>
 
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QPrinter>
 #include <QTextEdit>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -269,6 +272,68 @@ TEST_F(Printing, APdfTheDiskCannotHoldIsReportedAndTheOldOneStays) {
   EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0);
   ASSERT_TRUE(jmena.vytiskni(printer));
   EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
+}
+
+// The pixels of the first page drawn at 50 dpi in grey that are darker than
+// mid-grey: the ink on the paper.
+int inkedPixels(const std::string& pdf) {
+  const std::string pgm = run("pdftoppm -gray -r 50 -singlefile '" + pdf + "'");
+  int width = 0, height = 0, max = 0, header = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &max, &header) != 3 ||
+      pgm.size() < std::size_t(header + 1 + width * height)) {
+    ADD_FAILURE() << "pdftoppm gave no page";
+    return 0;
+  }
+  return int(std::count_if(pgm.begin() + header + 1, pgm.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 128; }));
+}
+
+// On a dark desktop the preview's text is light. A font chosen for it keeps
+// the colour the dialog proposed, the text's own: on paper that is black,
+// not the screen's light colour, white on white.
+TEST_F(Printing, AFontChosenOnADarkDesktopPrintsInBlack) {
+  struct Tmava {
+    const QPalette svetla = QApplication::palette();
+    Tmava() {
+      QPalette tmava = svetla;
+      tmava.setColor(QPalette::Base, QColor(35, 38, 41));
+      tmava.setColor(QPalette::Text, QColor(252, 252, 252));
+      QApplication::setPalette(tmava);
+    }
+    ~Tmava() { QApplication::setPalette(svetla); }
+  } plocha;
+  Tjmena nahled(uvod.seznam(), &uvod);
+
+  nahled.text()->setPlainText(QStringLiteral("Výsledky závodu"));
+  nahled.text()->selectAll();
+  test::Modals modals;
+  modals.dialog<QFontDialog>([](QFontDialog* dialog) {
+    QFont vetsi = dialog->currentFont();
+    vetsi.setPointSize(vetsi.pointSize() + 10);
+    dialog->setCurrentFont(vetsi);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  QTest::mouseClick(nahled.findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+  ASSERT_TRUE(modals.done());
+  // on the screen the text stays light on the dark ground
+  nahled.text()->setTextCursor(QTextCursor(nahled.text()->document()));
+  const QImage obrazovka = nahled.text()->viewport()->grab().toImage();
+  int svetlych = 0;
+  for (int y = 0; y < obrazovka.height(); ++y) {
+    for (int x = 0; x < obrazovka.width(); ++x) {
+      svetlych += qGray(obrazovka.pixel(x, y)) > 200;
+    }
+  }
+  EXPECT_GT(svetlych, 20) << "the text is dark on the dark ground";
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(qpath("tmava.pdf"));
+  ASSERT_TRUE(nahled.vytiskni(printer));
+  EXPECT_EQ(nonEmptyLines(run("pdftotext '" + path("tmava.pdf") + "' -")),
+            std::vector<std::string>{"Výsledky závodu"});
+  EXPECT_GT(inkedPixels(path("tmava.pdf")), 20) << "the text printed invisible";
 }
 
 TEST_F(Printing, AnEmptyPreviewIsOneBlankPage) {
