@@ -178,7 +178,7 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
   konec.endEditBlock();
 }
 
-bool Tjmena::vytiskni(QPrinter& printer) {
+Tisk Tjmena::vytiskni(QPrinter& printer) {
   return tiskniText(*ui_->RichEdit1->document(), printer, cestaZeSeznamu(seznam_.soubor()));
 }
 
@@ -194,7 +194,9 @@ void Tjmena::Button1Click() {
   }
   QPrintDialog dialog(tiskarna_.get(), this);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  // Qt offers "Strany od … do" wherever CUPS is, and left to CUPS a PDF
+  // file would ignore it: the range is the program's to print.
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   // A PDF in the race file's place would leave the race lost: the name is
@@ -210,11 +212,19 @@ void Tjmena::Button1Click() {
                          QFileInfo(cestaZeSeznamu(seznam_.soubor())).fileName() +
                          QStringLiteral("“. Zvolte jiný název souboru."));
   }
-  if (!vytiskni(*tiskarna_)) {
-    // Printed into a file, the printer has no name: the file is named.
-    const QString kam = tiskarna_->outputFileName().isEmpty() ? tiskarna_->printerName()
-                                                              : tiskarna_->outputFileName();
-    ukazChybu(this, QStringLiteral("Tisk se nezdařil: ") + kam);
+  switch (vytiskni(*tiskarna_)) {
+    case Tisk::vytisteno:
+      break;
+    case Tisk::nezdaril: {
+      // Printed into a file, the printer has no name: the file is named.
+      const QString kam = tiskarna_->outputFileName().isEmpty() ? tiskarna_->printerName()
+                                                                : tiskarna_->outputFileName();
+      ukazChybu(this, QStringLiteral("Tisk se nezdařil: ") + kam);
+      break;
+    }
+    case Tisk::mimoText:
+      ukazZpravu(this, QStringLiteral("Text k tisku tolik stran nemá, nic se nevytisklo."));
+      break;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "ui/text_printing.h"
+
 class QPrinter;
 class QTextDocument;
 class QTextEdit;
@@ -60,7 +62,7 @@ class Tjmena : public QWidget {
 
   // Prints the whole text on the printer as it is set up, titled with the
   // working file's name at this moment; what "Tisk" does after its dialog.
-  bool vytiskni(QPrinter& printer);
+  Tisk vytiskni(QPrinter& printer);
 
  public slots:
   void Button1Click();

@@ -37,9 +37,8 @@ void nakresliStranu(QPainter& painter, QTextDocument& kopie, const QSizeF& stran
   painter.restore();
 }
 
-// The document on the printer's pages; false when the printer could not
-// be started.
-bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
+// The document on the printer's pages.
+Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
   printer.setDocName(title);
   // QTextDocument::print would add a 2 cm margin and page numbers of its own;
   // instead a copy is laid out on the printable rectangle itself.
@@ -64,16 +63,27 @@ bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
   const QSizeF strana(oblast.width() * kObrazovkaDpi,
                       std::floor(oblast.height() * kObrazovkaDpi * 64) / 64);
   kopie->setPageSize(strana);
+  // The print dialog's "Strany od … do" (Qt offers it wherever CUPS is,
+  // for a PDF file too): the pages of it that the text has.
+  const int stran = kopie->pageCount();
+  int prvniStrana = 0, posledniStrana = stran - 1;
+  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+    prvniStrana = printer.fromPage() - 1;
+    posledniStrana = std::min(posledniStrana, std::max(printer.toPage(), printer.fromPage()) - 1);
+    if (prvniStrana > posledniStrana) {
+      return Tisk::mimoText;
+    }
+  }
+  const int tisknout = posledniStrana - prvniStrana + 1;
 
   QPainter painter;
   if (!painter.begin(&printer)) {
-    return false;
+    return Tisk::nezdaril;
   }
   painter.scale(printer.logicalDpiX() / kObrazovkaDpi, printer.logicalDpiY() / kObrazovkaDpi);
   // The painter starts at the printable area's corner.
   painter.translate((oblast.left() - tisknutelne.left()) * kObrazovkaDpi,
                     (oblast.top() - tisknutelne.top()) * kObrazovkaDpi);
-  const int stran = kopie->pageCount();
   // A printer makes the copies and the order the print dialog asked for; a
   // PDF file does not, and holds them in its pages instead.
   const bool sam = printer.supportsMultipleCopies();
@@ -83,21 +93,21 @@ bool nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
   const bool pozpatku = !sam && printer.pageOrder() == QPrinter::LastPageFirst;
   bool prvni = true;
   for (int k = 0; k < kopiiCele; ++k) {
-    for (int j = 0; j < stran; ++j) {
+    for (int j = 0; j < tisknout; ++j) {
       for (int c = 0; c < kopiiStrany; ++c) {
         if (!std::exchange(prvni, false)) {
           printer.newPage();
         }
-        nakresliStranu(painter, *kopie, strana, pozpatku ? stran - 1 - j : j);
+        nakresliStranu(painter, *kopie, strana, pozpatku ? posledniStrana - j : prvniStrana + j);
       }
     }
   }
-  return painter.end();
+  return painter.end() ? Tisk::vytisteno : Tisk::nezdaril;
 }
 
 }  // namespace
 
-bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title) {
+Tisk tiskniText(const QTextDocument& text, QPrinter& printer, const QString& title) {
   const QString soubor =
       printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
   if (soubor.isEmpty()) {
@@ -113,7 +123,7 @@ bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
   // printing into them did.
   cil.setDirectWriteFallback(true);
   if (!cil.open(QIODevice::WriteOnly)) {
-    return false;
+    return Tisk::nezdaril;
   }
   const int pamet = ::memfd_create("zorvely-tisk", MFD_CLOEXEC);
   QFile pdf;
@@ -121,20 +131,20 @@ bool tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
     if (pamet >= 0) {
       ::close(pamet);
     }
-    return false;
+    return Tisk::nezdaril;
   }
   printer.setOutputFileName(QStringLiteral("/proc/self/fd/") + QString::number(pamet));
-  const bool nakresleno = nakresli(text, printer, title);
+  const Tisk nakresleno = nakresli(text, printer, title);
   printer.setOutputFileName(soubor);  // the dialog proposes it next time
-  if (!nakresleno) {
-    return false;
+  if (nakresleno != Tisk::vytisteno) {
+    return nakresleno;
   }
   for (QByteArray kus; !(kus = pdf.read(1 << 16)).isEmpty();) {
     if (cil.write(kus) != kus.size()) {
-      return false;
+      return Tisk::nezdaril;
     }
   }
-  return pdf.error() == QFileDevice::NoError && cil.commit();
+  return pdf.error() == QFileDevice::NoError && cil.commit() ? Tisk::vytisteno : Tisk::nezdaril;
 }
 
 }  // namespace zorvely

@@ -207,10 +207,12 @@ TEST_F(Preview, PismoWithoutASelectionSetsTheInsertionPoint) {
   EXPECT_NE(at.charFormat().font().pointSize(), size);
 }
 
-TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
+// The page range is the program's to print (Qt offers it wherever CUPS is);
+// a selection or the current page it does not offer.
+TEST_F(Preview, PrintDialogOffersNoSelectionAndCancelPrintsNothing) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
-  bool range = true, selection = true;
+  bool range = false, selection = true;
   test::Modals modals;
   modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
     range = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
@@ -219,7 +221,7 @@ TEST_F(Preview, PrintDialogOffersNoRangeAndCancelPrintsNothing) {
   });
   click("Button1");
   ASSERT_TRUE(modals.done());
-  EXPECT_FALSE(range);
+  EXPECT_TRUE(range);
   EXPECT_FALSE(selection);
 }
 

@@ -2,13 +2,19 @@
 // its dialog, read back with poppler's pdftotext and pdfinfo.
 #include <sys/mount.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -69,7 +75,7 @@ class Printing : public test::Windows {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(qpath(name));
-    EXPECT_TRUE(jmena.vytiskni(printer));
+    EXPECT_EQ(jmena.vytiskni(printer), Tisk::vytisteno);
     return path(name);
   }
 
@@ -164,9 +170,90 @@ TEST_F(Printing, APdfHoldsTheCopiesAndOrderAskedFor) {
     printer.setCopyCount(c.copies);
     printer.setCollateCopies(c.collate);
     printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
-    ASSERT_TRUE(jmena.vytiskni(printer));
+    ASSERT_EQ(jmena.vytiskni(printer), Tisk::vytisteno);
     EXPECT_EQ(firstLines(path("copies.pdf")), c.pages);
   }
+}
+
+// "Strany od … do", which Qt's print dialog offers wherever CUPS is: the job
+// holds those pages of the text, with the copies and order asked for; a
+// range the text has no page of starts no job and leaves the file alone.
+TEST_F(Printing, APageRangePrintsThosePagesOnly) {
+  listOf(200);
+  const std::vector<std::string> all = firstLines(print("all.pdf"));
+  ASSERT_EQ(all.size(), 3u) << "the case needs a list of three pages";
+  const std::string p1 = all[0], p2 = all[1], p3 = all[2];
+
+  const struct {
+    int from, to, copies;
+    bool reverse;
+    Tisk result;
+    std::vector<std::string> pages;
+  } cases[] = {
+      {2, 2, 1, false, Tisk::vytisteno, {p2}},
+      {2, 3, 1, false, Tisk::vytisteno, {p2, p3}},
+      {2, 9, 1, false, Tisk::vytisteno, {p2, p3}},  // cut at the last page
+      {1, 2, 2, true, Tisk::vytisteno, {p2, p1, p2, p1}},
+      {4, 5, 1, false, Tisk::mimoText, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pages " << c.from << " to " << c.to << ", " << c.copies
+                                    << " copies, reverse " << c.reverse);
+    test::writeFile(path("range.pdf"), {'o', 'l', 'd'});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(qpath("range.pdf"));
+    // as the print dialog sets them
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(c.from, c.to);
+    printer.setCopyCount(c.copies);
+    printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    ASSERT_EQ(jmena.vytiskni(printer), c.result);
+    if (c.result == Tisk::vytisteno) {
+      EXPECT_EQ(firstLines(path("range.pdf")), c.pages);
+    } else {
+      EXPECT_EQ(test::readFile(path("range.pdf")), (test::Bytes{'o', 'l', 'd'}));
+    }
+  }
+}
+
+// The same through "Tisk" and its dialog, as the organiser asks for page 2,
+// or for pages the text does not have, which is said.
+TEST_F(Printing, TheDialogsPageRangeReachesAPdf) {
+  listOf(200);
+  const std::vector<std::string> all = firstLines(print("all.pdf"));
+  ASSERT_EQ(all.size(), 3u) << "the case needs a list of three pages";
+  const auto pages = [&](const char* pdf, int from, int to) {
+    return [=, this](QPrintDialog* dialog) {
+      // Qt lists printing into a file last, after any printers.
+      auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      ASSERT_NE(tiskarny, nullptr);
+      tiskarny->setCurrentIndex(tiskarny->count() - 1);
+      dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(qpath(pdf));
+      auto* rozsah = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+      ASSERT_NE(rozsah, nullptr);
+      ASSERT_FALSE(rozsah->isHidden());
+      ASSERT_TRUE(rozsah->isEnabled());
+      rozsah->setChecked(true);
+      dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(from);
+      dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(to);
+      dialog->accept();
+    };
+  };
+  {
+    test::Modals modals;
+    modals.dialog<QPrintDialog>(pages("druha.pdf", 2, 2));
+    click("Button1");
+    ASSERT_TRUE(modals.done());
+    EXPECT_TRUE(modals.boxes().empty());
+    EXPECT_EQ(firstLines(path("druha.pdf")), std::vector<std::string>{all[1]});
+  }
+  test::Modals modals;
+  modals.dialog<QPrintDialog>(pages("zadna.pdf", 7, 8)).box(Qt::Key_Return);
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(modals.boxes().at(0).text, "Text k tisku tolik stran nemá, nic se nevytisklo.");
+  EXPECT_FALSE(std::filesystem::exists(path("zadna.pdf")));
 }
 
 // The first word's box on a page, in points from the paper's top left
@@ -198,7 +285,7 @@ TEST_F(Printing, AVeryLongListKeepsItsPagesInStep) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(qpath("long.pdf"));
   printer.setPageSize(QPageSize(QPageSize::A4));
-  ASSERT_TRUE(jmena.vytiskni(printer));
+  ASSERT_EQ(jmena.vytiskni(printer), Tisk::vytisteno);
   const std::string pdf = path("long.pdf");
   const int stran = std::stoi(pdfInfo(pdf, "Pages"));
   ASSERT_GE(stran, 120);
@@ -234,7 +321,7 @@ TEST_F(Printing, TextStartsAtAWiderPrintableAreasEdge) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(qpath("wide.pdf"));
   printer.setPageMargins(QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter);
-  ASSERT_TRUE(jmena.vytiskni(printer));
+  ASSERT_EQ(jmena.vytiskni(printer), Tisk::vytisteno);
   const auto word = firstWord(path("wide.pdf"));
   EXPECT_NEAR(word[0], 20 / 25.4 * 72, 3.0);
   EXPECT_NEAR(word[1], 15 / 25.4 * 72, 6.0);
@@ -245,7 +332,7 @@ TEST_F(Printing, APrinterThatCannotStartIsReported) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(qpath("chybi/list.pdf"));  // a folder that does not exist
-  EXPECT_FALSE(jmena.vytiskni(printer));
+  EXPECT_EQ(jmena.vytiskni(printer), Tisk::nezdaril);
 }
 
 // A disk that fills up while the PDF is written: Qt's PDF writer reports
@@ -264,13 +351,13 @@ TEST_F(Printing, APdfTheDiskCannotHoldIsReportedAndTheOldOneStays) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf));
-  EXPECT_FALSE(jmena.vytiskni(printer));
+  EXPECT_EQ(jmena.vytiskni(printer), Tisk::nezdaril);
   EXPECT_TRUE(test::readFile(pdf) == old) << "the old PDF did not stay whole";
   EXPECT_EQ(printer.outputFileName(), QString::fromStdString(pdf));
 
   // where it fits, the same printer prints it whole
   EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0);
-  ASSERT_TRUE(jmena.vytiskni(printer));
+  ASSERT_EQ(jmena.vytiskni(printer), Tisk::vytisteno);
   EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + pdf + "' -")), expectedLines(400));
 }
 
@@ -330,7 +417,7 @@ TEST_F(Printing, AFontChosenOnADarkDesktopPrintsInBlack) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(qpath("tmava.pdf"));
-  ASSERT_TRUE(nahled.vytiskni(printer));
+  ASSERT_EQ(nahled.vytiskni(printer), Tisk::vytisteno);
   EXPECT_EQ(nonEmptyLines(run("pdftotext '" + path("tmava.pdf") + "' -")),
             std::vector<std::string>{"Výsledky závodu"});
   EXPECT_GT(inkedPixels(path("tmava.pdf")), 20) << "the text printed invisible";
