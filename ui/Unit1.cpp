@@ -192,6 +192,10 @@ void Tjmena::Button1Click() {
   if (!tiskarna_) {
     tiskarna_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   }
+  // Where no PDF was printed yet, Qt's dialog on X names one after the job:
+  // "print.pdf" at first, and after a job on a printer its title, the race's
+  // whole path, glued to the home folder. It is named after the race.
+  tiskarna_->setDocName(QFileInfo(cestaZeSeznamu(seznam_.soubor())).fileName());
   QPrintDialog dialog(tiskarna_.get(), this);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   // Qt offers "Strany od … do" wherever CUPS is, and left to CUPS a PDF

@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -254,6 +256,27 @@ TEST_F(Printing, TheDialogsPageRangeReachesAPdf) {
   ASSERT_TRUE(modals.done());
   EXPECT_EQ(modals.boxes().at(0).text, "Text k tisku tolik stran nemá, nic se nevytisklo.");
   EXPECT_FALSE(std::filesystem::exists(path("zadna.pdf")));
+}
+
+// On X, Qt's dialog proposes a PDF named after the job: after the race, not
+// "print.pdf".
+TEST_F(Printing, TheProposedPdfIsNamedAfterTheRace) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+    GTEST_SKIP() << "Qt proposes a PDF's name on X only";
+  }
+  listOf(2);
+  QString proposed;
+  test::Modals modals;
+  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    ASSERT_NE(tiskarny, nullptr);
+    tiskarny->setCurrentIndex(tiskarny->count() - 1);
+    proposed = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+    dialog->reject();
+  });
+  click("Button1");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("zavod.pdf"));
 }
 
 // The first word's box on a page, in points from the paper's top left

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs window tests in a real X server (Xvfb), where the desktop has a
-# selection that the middle mouse button pastes.
+# selection that the middle mouse button pastes and Qt's print dialog
+# proposes a PDF's name.
 # Usage: under_x.sh UI_TESTS GTEST_FILTER
 set -euo pipefail
 tests=$1 filter=$2
