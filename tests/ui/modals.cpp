@@ -4,12 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
@@ -54,6 +56,16 @@ QString shownText(const QLabel* label) {
   QTextDocument document;
   document.setHtml(label->text());
   return document.toPlainText();
+}
+
+void choosePdf(QPrintDialog* dialog, const QString& pdf) {
+  // Qt lists printing into a file last, after any printers.
+  auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* soubor = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+  ASSERT_NE(tiskarny, nullptr);
+  ASSERT_NE(soubor, nullptr);
+  tiskarny->setCurrentIndex(tiskarny->count() - 1);
+  soubor->setText(pdf);
 }
 
 void typeText(QWidget* w, const QString& text) {

@@ -10,6 +10,7 @@
 
 class QFileDialog;
 class QLabel;
+class QPrintDialog;
 
 namespace zorvely::test {
 
@@ -20,6 +21,9 @@ void typeText(QWidget* w, const QString& text);
 // The text a label shows, read as the label reads it: markup in a text that
 // the label takes for rich text is rendered, not shown.
 QString shownText(const QLabel* label);
+
+// Chooses printing into the file pdf in a print dialog.
+void choosePdf(QPrintDialog* dialog, const QString& pdf);
 
 // What a message box showed.
 struct Box {

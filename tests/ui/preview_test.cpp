@@ -234,13 +234,7 @@ TEST_F(Preview, APrintIntoAFileThatFailsNamesTheFile) {
   test::Modals modals;
   modals
       .dialog<QPrintDialog>([&](QPrintDialog* dialog) {
-        // Qt lists printing into a file last, after any printers.
-        auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(tiskarny, nullptr);
-        tiskarny->setCurrentIndex(tiskarny->count() - 1);
-        auto* soubor = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-        ASSERT_NE(soubor, nullptr);
-        soubor->setText(pdf);
+        test::choosePdf(dialog, pdf);
         dialog->accept();
       })
       .box(Qt::Key_Return);
@@ -252,13 +246,7 @@ TEST_F(Preview, APrintIntoAFileThatFailsNamesTheFile) {
 // Chooses printing into the file pdf in the print dialog and prints.
 std::function<void(QPrintDialog*)> printInto(const QString& pdf) {
   return [pdf](QPrintDialog* dialog) {
-    // Qt lists printing into a file last, after any printers.
-    auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    ASSERT_NE(tiskarny, nullptr);
-    tiskarny->setCurrentIndex(tiskarny->count() - 1);
-    auto* soubor = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
-    ASSERT_NE(soubor, nullptr);
-    soubor->setText(pdf);
+    test::choosePdf(dialog, pdf);
     // as after Qt's own question whether to overwrite the file, answered Ano
     dialog->accept();
   };

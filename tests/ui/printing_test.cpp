@@ -227,11 +227,7 @@ TEST_F(Printing, TheDialogsPageRangeReachesAPdf) {
   ASSERT_EQ(all.size(), 3u) << "the case needs a list of three pages";
   const auto pages = [&](const char* pdf, int from, int to) {
     return [=, this](QPrintDialog* dialog) {
-      // Qt lists printing into a file last, after any printers.
-      auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-      ASSERT_NE(tiskarny, nullptr);
-      tiskarny->setCurrentIndex(tiskarny->count() - 1);
-      dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(qpath(pdf));
+      test::choosePdf(dialog, qpath(pdf));
       auto* rozsah = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
       ASSERT_NE(rozsah, nullptr);
       ASSERT_FALSE(rozsah->isHidden());
@@ -268,6 +264,7 @@ TEST_F(Printing, TheProposedPdfIsNamedAfterTheRace) {
   QString proposed;
   test::Modals modals;
   modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+    // printing into a file, which Qt lists last; the name as it proposes it
     auto* tiskarny = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
     ASSERT_NE(tiskarny, nullptr);
     tiskarny->setCurrentIndex(tiskarny->count() - 1);
