@@ -304,20 +304,23 @@ TEST(Locking, ReadersTakingTurnsDoNotShutOutAWriter) {
   EXPECT_EQ(readFile(name).size(), 20003 * kDelkaZaznamu);
 }
 
-// A command that puts a new file at the name (Vyhodnocení, Vymazat, Zpět of
-// them) holds that file too until it ends: another program that
+// A command that puts a new file at the name (Vyhodnocení, Vymazat, Zpět and
+// Znovu of them) holds that file too until it ends: another program that
 // opens the name meanwhile waits rather than writing into it unseen, and
 // taking the step back then never takes that program's change with it.
 TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
+  enum class Krok { prikaz, zpet, znovu };  // the step watched
   const struct {
     const char* name;
     std::function<void(Tseznam&)> command;
-    bool zpet;  // the step is the command's Zpět, taken back again by Znovu
+    Krok krok;
   } cases[] = {
-      {"Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, false},
-      {"Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, false},
-      {"Zpět of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, true},
-      {"Zpět of Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, true},
+      {"Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, Krok::prikaz},
+      {"Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, Krok::prikaz},
+      {"Zpět of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, Krok::zpet},
+      {"Zpět of Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, Krok::zpet},
+      {"Znovu of Vyhodnocení", [](Tseznam& s) { s.Seradit(); }, Krok::znovu},
+      {"Znovu of Vymazat in front", [](Tseznam& s) { s.Odebrat(1); }, Krok::znovu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,7 +330,7 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
     test::FaultyFileSystem fs;
     Tseznam s(fs);
     s.Otevrit(name);
-    // Once the new file has the name, as the command notes how it left the
+    // Once the new file has the name, as the step notes how it left the
     // file, another program enters a competitor; it waits briefly, then
     // gives up.
     int other = -1;
@@ -347,23 +350,26 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
         other = another.wait();
       }
     };
-    if (!c.zpet) {
+    if (c.krok == Krok::prikaz) {
       fs.beforeEach(meanwhile);
     }
     c.command(s);
     const std::optional<Zmena> zmena = s.VezmiZmenu();
     ASSERT_TRUE(zmena);
-    if (c.zpet) {
+    if (c.krok != Krok::prikaz) {
+      if (c.krok == Krok::znovu) {
+        s.Vratit(*zmena);
+      }
       fs.beforeEach(meanwhile);
-      s.Vratit(*zmena);
+      c.krok == Krok::zpet ? s.Vratit(*zmena) : s.Zopakovat(*zmena);
     }
     fs.beforeEach({});
     ASSERT_GE(other, 0) << "no new file took the name";
-    EXPECT_EQ(other, 1) << "the other program wrote into the new file before the command ended";
-    // The step taken back again: the other program's competitor, if it was
+    EXPECT_EQ(other, 1) << "the other program wrote into the new file before the step ended";
+    // The step taken back: the other program's competitor, if it was
     // entered, stays.
     try {
-      c.zpet ? s.Zopakovat(*zmena) : s.Vratit(*zmena);
+      c.krok == Krok::zpet ? s.Zopakovat(*zmena) : s.Vratit(*zmena);
     } catch (const ChybaHistorie&) {
     }
     const auto records = test::recordsOf(readFile(name));
