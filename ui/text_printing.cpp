@@ -118,13 +118,6 @@ Tisk tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
   // the PDF it replaced was gone. It writes into memory instead, under a
   // name that leads there, and QSaveFile puts that into the file: it
   // reports every failure and replaces the old file only with a whole one.
-  QSaveFile cil(soubor);
-  // A folder that takes no new file still lets its files be rewritten, as
-  // printing into them did.
-  cil.setDirectWriteFallback(true);
-  if (!cil.open(QIODevice::WriteOnly)) {
-    return Tisk::nezdaril;
-  }
   const int pamet = ::memfd_create("zorvely-tisk", MFD_CLOEXEC);
   QFile pdf;
   if (pamet < 0 || !pdf.open(pamet, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -138,6 +131,14 @@ Tisk tiskniText(const QTextDocument& text, QPrinter& printer, const QString& tit
   printer.setOutputFileName(soubor);  // the dialog proposes it next time
   if (nakresleno != Tisk::vytisteno) {
     return nakresleno;
+  }
+  // Opened only once the PDF is whole: a folder that takes no new file
+  // still lets its files be rewritten, as printing into them did, but in
+  // place, which empties the old PDF at once.
+  QSaveFile cil(soubor);
+  cil.setDirectWriteFallback(true);
+  if (!cil.open(QIODevice::WriteOnly)) {
+    return Tisk::nezdaril;
   }
   for (QByteArray kus; !(kus = pdf.read(1 << 16)).isEmpty();) {
     if (cil.write(kus) != kus.size()) {

@@ -1,6 +1,8 @@
 // Printing into PDF files through the routine "Tisk" in the preview uses after
 // its dialog, read back with poppler's pdftotext and pdfinfo.
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/child_process.h"
 #include "tests/support/mounted.h"
 #include "tests/ui/window_fixture.h"
 
@@ -217,6 +220,36 @@ TEST_F(Printing, APageRangePrintsThosePagesOnly) {
       EXPECT_EQ(test::readFile(path("range.pdf")), (test::Bytes{'o', 'l', 'd'}));
     }
   }
+}
+
+// A folder that takes no new file, whose PDF its user may still rewrite in
+// place: a print that stops before its PDF is whole (here: pages the text
+// does not have) leaves the old one as it was; one printed whole is written
+// there. As an unprivileged user, whom the folder's permissions stop.
+TEST_F(Printing, APrintThatStopsLeavesTheOldPdfInAFolderThatTakesNoNewFile) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root, to become another user whom the folder stops";
+  }
+  listOf(200);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the way to the folder
+  ASSERT_EQ(::mkdir(path("cizi").c_str(), 0755), 0);
+  test::writeFile(path("cizi/list.pdf"), {'o', 'l', 'd'});
+  ASSERT_EQ(::chmod(path("cizi/list.pdf").c_str(), 0666), 0);
+  const int exitCode = test::asUnprivileged([&] {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(qpath("cizi/list.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(7, 8);
+    if (jmena.vytiskni(printer) != Tisk::mimoText ||
+        test::readFile(path("cizi/list.pdf")) != test::Bytes{'o', 'l', 'd'}) {
+      return false;
+    }
+    printer.setPrintRange(QPrinter::AllPages);
+    return jmena.vytiskni(printer) == Tisk::vytisteno;
+  });
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(firstLines(path("cizi/list.pdf")).size(), 3u);
 }
 
 // The same through "Tisk" and its dialog, as the organiser asks for page 2,
