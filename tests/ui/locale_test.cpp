@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "racelist/errors.h"
 #include "tests/ui/window_fixture.h"
@@ -346,6 +347,25 @@ void expectOneTextPerAccessKey(const QMap<QString, QString>& texts, qsizetype at
   EXPECT_GE(keys.size(), atLeast) << "too few access keys were found";
 }
 
+// Compares each text of a dialog made without any translation with the
+// Czech dialog's text under the same name: a text with a letter in it that
+// stayed the same was not translated. Names the Czech dialog lacks (shown
+// only once it is) and those `same` accepts are left out; returns how many
+// were compared.
+int expectEachTranslated(const QMap<QString, QString>& czech, const QMap<QString, QString>& english,
+                         const std::function<bool(const QString&, const QString&)>& same = {}) {
+  const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  int compared = 0;
+  for (auto it = english.cbegin(); it != english.cend(); ++it) {
+    if (!czech.contains(it.key()) || (same && same(it.key(), it.value())))
+      continue;
+    ++compared;
+    EXPECT_FALSE(czech[it.key()] == it.value() && it.value().contains(letter))
+        << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
+  }
+  return compared;
+}
+
 // The print dialog, its options and their tooltips included, of which Qt's
 // Czech translation leaves a few in English. Each text is compared with the
 // same dialog's text made without any translation: a text with a letter in
@@ -380,16 +400,8 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
   });
 
   EXPECT_NE(title, englishTitle);
-  const QRegularExpression letter(QStringLiteral("\\p{L}"));
-  int compared = 0;
-  for (auto it = english.cbegin(); it != english.cend(); ++it) {
-    if (!czech.contains(it.key()))
-      continue;  // shown only once the dialog is
-    ++compared;
-    EXPECT_FALSE(czech[it.key()] == it.value() && it.value().contains(letter))
-        << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
-  }
-  EXPECT_GE(compared, 30) << "the two dialogs differ; little was compared";
+  EXPECT_GE(expectEachTranslated(czech, english), 30)
+      << "the two dialogs differ; little was compared";
   // the options Qt's translation lacks, among them
   const QStringList shown = czech.values();
   for (const char* option : {"Oboustranný tisk", "Vypnuto", "Vazba na delší straně",
@@ -450,16 +462,10 @@ TEST_F(CzechLocale, PrinterPropertiesAreCzech) {
   // counts such as "4 (2x2)" and "OK" are the same in Czech.
   const QRegularExpression sizes(QStringLiteral("^\\d+ (pageSizeCombo|pagesPerSheetCombo) item "));
   const QRegularExpression names(QStringLiteral("^(Pica|Didot|Cicero) |^OK$"));
-  const QRegularExpression letter(QStringLiteral("\\p{L}"));
-  int compared = 0;
-  for (auto it = english.second.cbegin(); it != english.second.cend(); ++it) {
-    if (!czech.second.contains(it.key()) || sizes.match(it.key()).hasMatch() ||
-        names.match(it.value()).hasMatch())
-      continue;
-    ++compared;
-    EXPECT_FALSE(czech.second[it.key()] == it.value() && it.value().contains(letter))
-        << "in English: " << it.key().toStdString() << ": " << it.value().toStdString();
-  }
+  const int compared = expectEachTranslated(
+      czech.second, english.second, [&](const QString& key, const QString& text) {
+        return sizes.match(key).hasMatch() || names.match(text).hasMatch();
+      });
   EXPECT_GE(compared, 20) << "the two dialogs differ; little was compared";
   // the paper's orientation, which Qt's Czech calls "Zaměření" (aim)
   EXPECT_TRUE(czech.second.values().contains(QStringLiteral("Orientace")));
