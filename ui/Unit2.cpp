@@ -394,6 +394,7 @@ void Tuvod::spust(Prace&& prace) {
   // The last command's text goes, so that it is not read as this one's
   // result.
   stav_->vymaz();
+  rikaSerazeno_ = false;
   hotovo_.clear();
   zprava_ = false;
   vKosiZustaly_.clear();
@@ -542,6 +543,10 @@ void Tuvod::vypisSVyberem() {
   // The window's own commands have listed the file as it is now.
   if (!stav || *stav == vypsano_) {
     return;
+  }
+  // Points given there since may have put the list out of order.
+  if (std::exchange(rikaSerazeno_, false)) {
+    stav_->vymaz();
   }
   const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
   const int radek = vybrane.isEmpty() ? -1 : vybrane.constFirst().row();
@@ -862,6 +867,7 @@ void Tuvod::poradiClick() {
     // Also when the list was in order already: it is, and nothing was written.
     hotovo_ = QStringLiteral("Seznam je seřazen podle bodů.");
     proved(vysledek);
+    rikaSerazeno_ = true;  // said unless a box or an error follows
   });
 }
 

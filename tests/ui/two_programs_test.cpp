@@ -120,6 +120,41 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   EXPECT_TRUE(selectedRows().isEmpty());
 }
 
+// What the status line says of the window's last command stays true once the
+// list follows another program: "ranked" goes when that program may have put
+// the list out of order, what the window did stays said.
+TEST_F(TwoPrograms, TheStatusLineSaysNothingTheOtherProgramsChangeBelies) {
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    QString said;
+    std::function<void(Tseznam&)> other;
+    QString saidAfter;
+  } cases[] = {
+      {"ranked, then points given there to the last", [&] { menu("poradi"); },
+       "Seznam je seřazen podle bodů.", [](Tseznam& o) { o.Bodovat(5, "99"); }, ""},
+      {"points, then a competitor entered there",
+       [&] {
+         select(0);
+         type("Edit5", "7");
+         click("bodiky");
+       },
+       "Uloženy body: J1 P1, 7.", [](Tseznam& o) { o.Pridat("Eva", "Malá"); },
+       "Uloženy body: J1 P1, 7."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fiveCompetitors();
+    c.command();
+    ASSERT_EQ(uvod.statusBar()->currentMessage(), c.said);
+    const QStringList before = rows();
+    inAnotherProgram(path("z.dat"), c.other);
+    test::waitUntil([&] { return rows() != before; }, 5000);
+    ASSERT_NE(rows(), before);
+    EXPECT_EQ(uvod.statusBar()->currentMessage(), c.saidAfter);
+  }
+}
+
 // Another program that changes the file again and again, sooner each time
 // than the window gathers a burst of changes: the list follows it while it
 // goes on, not only once it pauses.
