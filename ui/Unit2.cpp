@@ -26,7 +26,6 @@
 #include "racelist/errors.h"
 #include "ui/Unit1.h"
 #include "ui/field_keys.h"
-#include "ui/file_sizes.h"
 #include "ui/form_scale.h"
 #include "ui/listing_model.h"
 #include "ui/menu_shortcuts.h"
@@ -50,7 +49,6 @@ QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::Acc
   dialog->setObjectName(QString::fromLatin1(name));
   // Qt's own dialog, the same on every desktop; no filter, suffix or folder.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  ceskeVelikosti(dialog);
   dialog->setAcceptMode(mode);
   // A name of a file that does not exist yet is accepted as typed.
   dialog->setFileMode(QFileDialog::AnyFile);

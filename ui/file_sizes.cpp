@@ -15,6 +15,28 @@ namespace {
 constexpr int kSloupecVelikosti = 1;  // QFileSystemModel's size column
 constexpr qint64 kKilobajt = 1024;    // from here on Qt writes kB, MB…
 
+// Puts VelikostiSouboru on the dialog's list of files, once.
+void ceskeVelikosti(QFileDialog* dialog) {
+  auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (seznam != nullptr && dynamic_cast<VelikostiSouboru*>(
+                               seznam->itemDelegateForColumn(kSloupecVelikosti)) == nullptr) {
+    seznam->setItemDelegateForColumn(kSloupecVelikosti, new VelikostiSouboru(seznam));
+    // Qt makes the column as wide as "128.88 GB", which the longest Czech
+    // count ("1 023 bajtů") exceeds; it would show cut to "1 02…jtů".
+    QStyleOptionViewItem nejdelsi;
+    nejdelsi.initFrom(seznam->viewport());
+    nejdelsi.widget = seznam;
+    nejdelsi.features = QStyleOptionViewItem::HasDisplay;
+    nejdelsi.text = pocetBajtu(kKilobajt - 1);
+    const int sirka = seznam->style()
+                          ->sizeFromContents(QStyle::CT_ItemViewItem, &nejdelsi, QSize(), seznam)
+                          .width();
+    QHeaderView* zahlavi = seznam->header();
+    zahlavi->resizeSection(kSloupecVelikosti,
+                           std::max(zahlavi->sectionSize(kSloupecVelikosti), sirka));
+  }
+}
+
 class VelikostiVsude final : public QObject {
  public:
   using QObject::QObject;
@@ -49,27 +71,6 @@ void VelikostiSouboru::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
   option->text = text(index);
-}
-
-void ceskeVelikosti(QFileDialog* dialog) {
-  auto* seznam = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-  if (seznam != nullptr && dynamic_cast<VelikostiSouboru*>(
-                               seznam->itemDelegateForColumn(kSloupecVelikosti)) == nullptr) {
-    seznam->setItemDelegateForColumn(kSloupecVelikosti, new VelikostiSouboru(seznam));
-    // Qt makes the column as wide as "128.88 GB", which the longest Czech
-    // count ("1 023 bajtů") exceeds; it would show cut to "1 02…jtů".
-    QStyleOptionViewItem nejdelsi;
-    nejdelsi.initFrom(seznam->viewport());
-    nejdelsi.widget = seznam;
-    nejdelsi.features = QStyleOptionViewItem::HasDisplay;
-    nejdelsi.text = pocetBajtu(kKilobajt - 1);
-    const int sirka = seznam->style()
-                          ->sizeFromContents(QStyle::CT_ItemViewItem, &nejdelsi, QSize(), seznam)
-                          .width();
-    QHeaderView* zahlavi = seznam->header();
-    zahlavi->resizeSection(kSloupecVelikosti,
-                           std::max(zahlavi->sectionSize(kSloupecVelikosti), sirka));
-  }
 }
 
 void ceskeVelikostiVsude(QCoreApplication* app) {

@@ -3,7 +3,6 @@
 #include <QStyledItemDelegate>
 
 class QCoreApplication;
-class QFileDialog;
 
 namespace zorvely {
 
@@ -24,11 +23,9 @@ class VelikostiSouboru final : public QStyledItemDelegate {
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
-// Puts VelikostiSouboru on the dialog's list of files, once.
-void ceskeVelikosti(QFileDialog* dialog);
-
-// Does so for every file dialog the application shows, also those Qt makes
-// itself (the print dialog's "..." that names the PDF).
+// Puts VelikostiSouboru on the list of files of every file dialog the
+// application shows, the program's own and those Qt makes itself (the print
+// dialog's "..." that names the PDF).
 void ceskeVelikostiVsude(QCoreApplication* app);
 
 }  // namespace zorvely
