@@ -6,12 +6,8 @@ set -euo pipefail
 bench=$1
 shift
 
-for tool in Xvfb xdotool openbox; do
-  command -v "$tool" >/dev/null ||
-    { echo "missing $tool (apt-get install xvfb xdotool openbox)"; exit 1; }
-done
-
 source "$(dirname "$0")/../tests/support/x_server.sh"
+require_tools "xvfb xdotool openbox" Xvfb xdotool openbox
 work=$(mktemp -d)
 trap 'stop_x_server; rm -rf "$work"' EXIT
 

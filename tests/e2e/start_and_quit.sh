@@ -12,11 +12,8 @@
 set -euo pipefail
 program=$1 screenshot=$2 picture=$3 preview=$4
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool)"; exit 1; }
-done
-
 source "$(dirname "$0")/../support/x_server.sh"
+require_tools "xvfb xdotool" Xvfb xdotool
 work=$(mktemp -d)
 app_pid=""
 cleanup() {

@@ -3,6 +3,16 @@
 xvfb_pid=""
 wm_pid=""
 
+# require_tools "PACKAGE..." TOOL...: ends the script where a tool is
+# missing, naming the Debian packages that bring them.
+require_tools() {
+  local packages=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install $packages)"; exit 1; }
+  done
+}
+
 # stop_x_server: ends the window manager and the X server started here, if
 # they were; for the script's exit trap.
 stop_x_server() {

@@ -8,12 +8,8 @@
 set -euo pipefail
 tests=$1 size=$2 dpi=$3
 
-for tool in Xvfb xprop xdotool openbox; do
-  command -v "$tool" >/dev/null ||
-    { echo "missing $tool (apt-get install xvfb x11-utils xdotool openbox)"; exit 1; }
-done
-
 source "$(dirname "$0")/../support/x_server.sh"
+require_tools "xvfb x11-utils xdotool openbox" Xvfb xprop xdotool openbox
 work=$(mktemp -d)
 trap 'stop_x_server; rm -rf "$work"' EXIT
 

@@ -6,9 +6,8 @@
 set -euo pipefail
 tests=$1 filter=$2
 
-command -v Xvfb >/dev/null || { echo "missing Xvfb (apt-get install xvfb)"; exit 1; }
-
 source "$(dirname "$0")/../support/x_server.sh"
+require_tools xvfb Xvfb
 work=$(mktemp -d)
 trap 'stop_x_server; rm -rf "$work"' EXIT
 
