@@ -36,6 +36,13 @@ class StatusLine : public test::Windows {
     }
   }
 
+  // A command and what the line says after it.
+  struct Step {
+    const char* command;
+    std::function<void()> act;
+    QString said;
+  };
+
   QString status() { return statusBarOf(uvod)->currentMessage(); }
   void enter(const QString& jmeno, const QString& prijmeni) {
     type("Edit1", jmeno);
@@ -70,11 +77,6 @@ TEST_F(StatusLine, IsThereForScreenReadersAndEmptyAtStart) {
 // One race worked through, each command followed by what the line says.
 TEST_F(StatusLine, SaysWhatEachCommandDid) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
-  struct Step {
-    const char* command;
-    std::function<void()> act;
-    QString said;
-  };
   const Step steps[] = {
       {"zapsat", [&] { enter("Petr", "Kos"); }, "Zapsán závodník Petr Kos."},
       {"zapsat without a name", [&] { enter("", ""); }, "Zapsán závodník bez jména."},
@@ -122,11 +124,6 @@ TEST_F(StatusLine, SaysWhatEachCommandDid) {
 TEST_F(StatusLine, ANameEndsTheSentenceOnOneLineWithOneFullStop) {
   test::writeFile(path("zavod.dat"), bytesOf({zaznam("Jan\nPetr", "Novák", 5)}));
   uvod.otevriSoubor(qpath("zavod.dat"));
-  struct Step {
-    const char* command;
-    std::function<void()> act;
-    QString said;
-  };
   const Step steps[] = {
       {"zapsat", [&] { enter("Petr", "Kos ml."); }, "Zapsán závodník Petr Kos ml."},
       {"Zpět", [&] { menu("zpet"); }, "Vráceno: zapsat Petr Kos ml."},
