@@ -235,10 +235,10 @@ class Tseznam {
   // A scratch copy of f, a file of velikost bytes about to be ranked, for
   // the ranking's step to keep instead of f; none where f can be kept.
   std::unique_ptr<RecordFile> kopieProZpet(RecordFile& f, std::uint64_t velikost);
-  // The end of Vratit and Zopakovat: the step flushed (by the new file's
-  // commit where one replaced f), the file as this list left it noted, the
-  // file closed.
-  Vysledek krokHotov(RecordFile& f, bool nahrazen);
+  // The end of Vratit and Zopakovat: the step flushed (by the commit of
+  // `nahrada` where a new file replaced f), the file as this list left it
+  // noted, the file closed.
+  Vysledek krokHotov(RecordFile& f, std::unique_ptr<Replacement> nahrada);
 
   FileSystem* fs_;  // not owned; a pointer keeps the list assignable
   Pamet pamet_;

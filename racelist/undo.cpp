@@ -1,7 +1,9 @@
 // Taking a command's change back, and bringing it back again: each the
 // inverse of the command, under the same lock and with the same care.
 #include <cerrno>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "racelist/errors.h"
@@ -45,14 +47,15 @@ std::unique_ptr<RecordFile> Tseznam::otevriHistorii(const Zmena& zmena) {
   return f;
 }
 
-Vysledek Tseznam::krokHotov(RecordFile& f, bool nahrazen) {
+Vysledek Tseznam::krokHotov(RecordFile& f, std::unique_ptr<Replacement> nahrada) {
   // A new file that took the name was flushed whole before it did; the
   // file it replaced holds nothing of the step, and a failure to flush it
   // must not report the step as not made.
-  if (!nahrazen) {
+  if (!nahrada) {
     f.sync();
   }
   poZapisu_ = fs_->stav(soubor_);
+  nahrada.reset();  // its lock held until the file at the name is noted
   // The step is in the file even where closing it then fails.
   krokZapsan_ = true;
   f.close();
@@ -63,8 +66,7 @@ Vysledek Tseznam::krokHotov(RecordFile& f, bool nahrazen) {
 Vysledek Tseznam::Vratit(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
-  bool nahrazeno = false;  // a new file took the name
-  // Kept to the step's end: it holds the new file's lock.
+  // A new file that takes the name; it holds its lock to the step's end.
   std::unique_ptr<Replacement> nahrada;
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
@@ -82,7 +84,6 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
         kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
         nahrada->file().write(zmena.p, zmena.zbytek);
         nahrada->commit();
-        nahrazeno = true;
       }
       break;
     case Zmena::Druh::oprava:
@@ -105,7 +106,6 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
         nahrada->file().write(n + 1, zmena.zbytek);
       }
       nahrada->commit();
-      nahrazeno = true;
       break;
     }
     case Zmena::Druh::serazeni: {
@@ -116,18 +116,16 @@ Vysledek Tseznam::Vratit(const Zmena& zmena) {
       kopiruj(puvodni, 0, velikost / kDelkaZaznamu, nahrada->file(), 0);
       kopirujZbytek(puvodni, velikost, nahrada->file());
       nahrada->commit();
-      nahrazeno = true;
       break;
     }
   }
-  return krokHotov(*f, nahrazeno);
+  return krokHotov(*f, std::move(nahrada));
 }
 
 Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
   auto f = otevriHistorii(zmena);
   const std::uint64_t n = f->count();
-  bool nahrazeno = false;  // a new file took the name
-  // Kept to the step's end: it holds the new file's lock.
+  // A new file that takes the name; it holds its lock to the step's end.
   std::unique_ptr<Replacement> nahrada;
   switch (zmena.druh) {
     case Zmena::Druh::pridani:
@@ -150,7 +148,6 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       kopiruj(*f, 0, zmena.p, nahrada->file(), 0);
       kopiruj(*f, zmena.p + 1, n - zmena.p - 1, nahrada->file(), zmena.p);
       nahrada->commit();
-      nahrazeno = true;
       break;
     }
     case Zmena::Druh::serazeni: {
@@ -159,12 +156,11 @@ Vysledek Tseznam::Zopakovat(const Zmena& zmena) {
       if ((nahrada = seradZaznamy(*f, n, pamet_, [](auto, auto) {}))) {
         kopirujZbytek(*f, velikost, nahrada->file());
         nahrada->commit();
-        nahrazeno = true;
       }
       break;
     }
   }
-  return krokHotov(*f, nahrazeno);
+  return krokHotov(*f, std::move(nahrada));
 }
 
 }  // namespace zorvely
