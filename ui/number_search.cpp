@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <utility>
 
 namespace zorvely {
 namespace {
@@ -67,10 +68,9 @@ class VyberCislem final : public QObject {
     if (event->type() == QEvent::ShortcutOverride) {
       return false;  // the digit's key press follows
     }
-    if (!psano_.isValid() || psano_.elapsed() > QApplication::keyboardInputInterval()) {
+    if (!jednoCislo(key->timestamp())) {
       cislo_.clear();
     }
-    psano_.start();
     cislo_ += key->text();
     if (const int radek = radekCisla(cislo_); radek >= 0) {
       const QModelIndex index = list_->model()->index(radek, 0);
@@ -88,6 +88,25 @@ class VyberCislem final : public QObject {
   }
 
  private:
+  // Whether the digit typed at this time goes on the number before it. The
+  // time is the platform's, of the typing: a window busy re-listing another
+  // program's change handles "3", "7" typed 100 ms apart half a second
+  // apart, and that is still 37, where the time of handling would make it
+  // 7. A key made by a program carries no time and is timed on arrival.
+  bool jednoCislo(ulong napsano) {
+    const ulong predtim = std::exchange(napsano_, napsano);
+    const bool prvni = !psano_.isValid();
+    const qint64 odPredtim = prvni ? 0 : psano_.restart();
+    if (prvni) {
+      psano_.start();
+    }
+    const int interval = QApplication::keyboardInputInterval();
+    if (napsano != 0 && predtim != 0) {
+      return napsano >= predtim && napsano - predtim <= static_cast<ulong>(interval);
+    }
+    return !prvni && odPredtim <= interval;
+  }
+
   // The row whose line starts with the number and its dot; line k is row
   // k - 1 of the listing.
   int radekCisla(const QString& cislo) const {
@@ -102,7 +121,8 @@ class VyberCislem final : public QObject {
 
   QAbstractItemView* list_;
   QString cislo_;
-  QElapsedTimer psano_;
+  QElapsedTimer psano_;  // since the last digit was handled
+  ulong napsano_ = 0;    // when it was typed, where the platform says
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // hears each field called.
 #include <QAccessible>
 #include <QTextEdit>
+#include <QThread>
+#include <tuple>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -134,6 +136,46 @@ TEST_F(AccessKeys, ANumberTheListDoesNotHoldSelectsNoLine) {
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "vyber závodníka");
     EXPECT_EQ(rows(), before);
+  }
+}
+
+// Two digits make one number when they were typed within the keyboard-search
+// interval of each other, whenever the window gets round to them: a window
+// busy re-listing another program's change handles "3" and "7" typed in
+// quick succession long apart, and 37 must not become 7. Keys that carry no
+// time of typing (made by a program) are timed when they arrive.
+TEST_F(AccessKeys, DigitsAreOneNumberByWhenTheyWereTyped) {
+  const ulong interval = QApplication::keyboardInputInterval();
+  const ulong pozde = interval + 200;  // ms, past the interval
+  struct Case {
+    const char* what;
+    ulong typedApart;    // between the two digits' time stamps; 0: none
+    ulong handledApart;  // ms the window is busy between them
+    int line;
+  } cases[] = {
+      {"typed quickly, handled late", 100, pozde, 37},
+      {"typed slowly, handled at once", pozde, 0, 7},
+      {"typed quickly, handled at once", 100, 0, 37},
+      {"no time stamps, handled at once", 0, 0, 37},
+      {"no time stamps, handled late", 0, pozde, 7},
+  };
+  ulong cas = 1'000'000;  // the platform's clock, in ms
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    press(Qt::Key_Z, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list());
+    for (const auto& [key, text, apart] :
+         {std::tuple{Qt::Key_3, "3", ulong{0}}, std::tuple{Qt::Key_7, "7", c.typedApart}}) {
+      cas += apart;
+      QKeyEvent digit(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+      digit.setTimestamp(c.typedApart != 0 ? cas : 0);
+      if (key == Qt::Key_7) {
+        QThread::msleep(c.handledApart);
+      }
+      QApplication::sendEvent(list(), &digit);
+    }
+    ASSERT_EQ(selectedRows().size(), 1);
+    EXPECT_EQ(selectedRows().at(0).row(), c.line - 1);
   }
 }
 
