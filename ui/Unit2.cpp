@@ -479,6 +479,13 @@ bool Tuvod::cekejNaJinyProgram(std::chrono::milliseconds cekano) {
       cekani_->setAutoReset(false);
       cekani_->setAutoClose(false);
       cekani_->setMinimumDuration(0);
+      // Keys typed ahead for the next competitor reach this window once it
+      // is up: Enter for the next points or a space in a name must not give
+      // up the points waiting here. Escape does, and a click.
+      if (auto* zrusit = cekani_->findChild<QPushButton*>()) {
+        zrusit->setAutoDefault(false);
+        zrusit->setFocusPolicy(Qt::NoFocus);
+      }
     }
     cekani_->show();
   }

@@ -528,6 +528,65 @@ TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stayed";
 }
 
+// At the finish line the organiser types the next competitor while the
+// last one's points wait for the other computer; once the wait's window is
+// up, those keys reach it. None of them gives up the wait, Enter for the
+// next points least of all; Escape does, as the window's "Zrušit" does.
+TEST_F(TwoPrograms, OnlyEscapeGivesUpAWait) {
+  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+  struct Case {
+    const char* what;
+    Keys keys;
+    bool givenUp;
+  } cases[] = {
+      {"the next competitor typed ahead",
+       {{Qt::Key_Z, Qt::AltModifier},
+        {Qt::Key_3, {}},
+        {Qt::Key_B, Qt::AltModifier},
+        {Qt::Key_5, {}},
+        {Qt::Key_Return, {}}},
+       false},
+      {"Enter on the keypad", {{Qt::Key_Enter, Qt::KeypadModifier}}, false},
+      {"a space between two names", {{Qt::Key_Space, {}}}, false},
+      {"Escape", {{Qt::Key_Escape, {}}}, true},
+  };
+  fiveCompetitors();
+  select(2);
+  int points = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    type("Edit5", QString::number(++points));
+    const Bytes before = readFile(path("z.dat"));
+    test::Modals modals;
+    modals.dialog<QProgressDialog>([&c](QProgressDialog* wait) {
+      for (const auto& [key, modifiers] : c.keys) {
+        // Where a key typed there goes: the widget with the focus in it.
+        QWidget* to = wait->focusWidget() != nullptr ? wait->focusWidget() : wait;
+        QTest::keyClick(to, key, modifiers);
+      }
+    });
+    if (c.givenUp) {
+      modals.box(Qt::Key_Return);
+    }
+    {
+      LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
+      click("bodiky");
+    }
+    ASSERT_TRUE(modals.done());
+    if (c.givenUp) {
+      EXPECT_EQ(modals.boxes().at(0).text,
+                "Čekání na jiný program bylo zrušeno, nic se nezměnilo: " + qpath("z.dat"));
+      EXPECT_EQ(readFile(path("z.dat")), before);
+    } else {
+      EXPECT_TRUE(modals.boxes().empty());
+      EXPECT_EQ(readFile(path("z.dat")),
+                bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20), zaznam("J3", "P3", points),
+                         zaznam("J4", "P4", 40), zaznam("J5", "P5", 50)}));
+    }
+    select(2);
+  }
+}
+
 // A "Nový" given up while another program holds novy.dat changes nothing:
 // the window stays on its race, and the next competitor lands there.
 TEST_F(TwoPrograms, ANovyGivenUpWhileNovyDatIsBusyLeavesTheWindowOnItsRace) {
