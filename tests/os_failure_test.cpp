@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "racelist/errors.h"
@@ -116,6 +117,55 @@ TEST(OsFailure, AFolderThatTakesNoNewFileLeavesTheFileAsItWas) {
   EXPECT_EQ(exitCode, 0) << "ranking or deletion was not refused with the Czech error";
   EXPECT_EQ(test::readFile(name), before);
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
+}
+
+// Zpět and Znovu of a ranking or a deletion, and Zpět of a zapsat over stray
+// bytes, put a new file at the name like the commands: they refuse alike.
+TEST(OsFailure, AFolderThatTakesNoNewFileRefusesTheStepsThatNeedOne) {
+  const Bytes stray{1, 2, 3, 4};
+  const struct {
+    const char* name;
+    Bytes start;
+    std::function<void(Tseznam&)> command;
+    bool znovu;
+  } cases[] = {
+      {"Zpět of Vyhodnocení", bytesOf(kUnranked), [](Tseznam& s) { s.Seradit(); }, false},
+      {"Znovu of Vyhodnocení", bytesOf(kUnranked), [](Tseznam& s) { s.Seradit(); }, true},
+      {"Zpět of Vymazat", bytesOf(kUnranked), [](Tseznam& s) { s.Odebrat(1); }, false},
+      {"Znovu of Vymazat", bytesOf(kUnranked), [](Tseznam& s) { s.Odebrat(1); }, true},
+      {"Zpět of zapsat over stray bytes", bytesOf(kUnranked) + stray,
+       [](Tseznam& s) { s.Pridat("Eva", "Malá"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    test::writeFile(name, c.start);
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    Tseznam s;
+    s.Otevrit(name);
+    c.command(s);
+    const std::optional<Zmena> zmena = s.VezmiZmenu();
+    ASSERT_TRUE(zmena);
+    if (c.znovu) {
+      s.Vratit(*zmena);
+    }
+    const Bytes before = test::readFile(name);
+    // The file may be written, its folder takes no new file.
+    ASSERT_EQ(::chmod(dir.path().c_str(), ::geteuid() == 0 ? 0755 : 0555), 0);
+    const int exitCode = asUnprivileged([&] {
+      const ChybaSouboru e = fileErrorOf([&] { c.znovu ? s.Zopakovat(*zmena) : s.Vratit(*zmena); });
+      return e.cislo() == EACCES &&
+             e.what() ==
+                 "Ve složce souboru nelze vytvořit nový soubor (přístup odepřen), "
+                 "soubor zůstal beze změny: " +
+                     name;
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(exitCode, 0) << "the step was not refused with the Czech error";
+    EXPECT_EQ(test::readFile(name), before);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"z.dat"});
+  }
 }
 
 TEST(OsFailure, ThroughASymbolicLinkTheTargetIsReplacedAndTheLinkStays) {

@@ -2,10 +2,14 @@
 // before and after, and nothing changed where another program has written
 // since.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "racelist/race_list.h"
@@ -92,6 +96,50 @@ TEST(Undo, AChainOfCommandsTakenBackNewestFirst) {
   for (std::size_t i = 0; i < zmeny.size(); ++i) {
     s.Zopakovat(zmeny[i]);
     EXPECT_EQ(readFile(name), states[i + 1]) << kCommands[i].name;
+  }
+}
+
+// Zpět of a zapsat that covered stray bytes puts a new file at the name, as
+// a ranking does: another name of the file (a hard link) still shows the
+// list with the competitor. Without stray bytes the record is cut from the
+// file itself, which every name shows.
+TEST(Undo, AHardLinkKeepsTheListWhereZpetOfZapsatPutsANewFile) {
+  const struct {
+    const char* name;
+    Bytes before;
+    bool newFile;
+  } cases[] = {
+      {"over stray bytes", kTen + kStray, true},
+      {"one cut", kTen, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    const std::string other = dir / "b.dat";
+    test::writeFile(name, c.before);
+    ASSERT_EQ(::link(name.c_str(), other.c_str()), 0);
+    Tseznam s(posixFileSystem(), kSmall);
+    s.Otevrit(name);
+    s.Pridat("Eva", "Malá");
+    const Bytes entered = readFile(name);
+    ASSERT_EQ(readFile(other), entered);
+    struct stat before;
+    ASSERT_EQ(::stat(other.c_str(), &before), 0);
+    s.Vratit(*s.VezmiZmenu());
+    EXPECT_EQ(readFile(name), c.before);
+    struct stat named, linked;
+    ASSERT_EQ(::stat(name.c_str(), &named), 0);
+    ASSERT_EQ(::stat(other.c_str(), &linked), 0);
+    EXPECT_EQ(linked.st_ino, before.st_ino);
+    if (c.newFile) {
+      EXPECT_NE(named.st_ino, before.st_ino) << "written in place";
+      EXPECT_EQ(readFile(other), entered);
+    } else {
+      EXPECT_EQ(named.st_ino, before.st_ino) << "a new file, not one cut";
+      EXPECT_EQ(readFile(other), c.before);
+    }
+    EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"b.dat", "z.dat"}));
   }
 }
 
