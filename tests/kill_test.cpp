@@ -233,44 +233,48 @@ bool wholeUtf8(const std::string& text) {
 
 TEST(Leftovers, RaceFilesWhoseLongNamesBeginAlikeKeepEachOthersNewFiles) {
   // Names too long to take ".zorvely-" and six characters whole, alike in
-  // their first 200 bytes, with a two-byte letter where they are cut.
-  const std::string common = std::string(189, 'd') + "ř" + std::string(20, 'e');
-  const std::string a = common + "a.dat";
-  const std::string b = common + "b.dat";
-  test::TempDir dir;
-  for (const std::string& race : {a, b}) {
-    test::writeFile(dir / race, test::bytesOf({test::zaznam("Jan", "Novák", 1),
-                                               test::zaznam("Eva", "Malá", 9)}));
-  }
-  // What a's new files are called, seen while a ranking makes one.
-  std::string prefix;
-  test::FaultyFileSystem fs;
-  fs.beforeEach([&](const std::string& operation) {
-    if (operation == "rename") {
-      for (const std::string& name : test::namesIn(dir.path())) {
-        if (name != a && name != b) {
-          prefix = name.substr(0, name.size() - 6);
+  // their first 200 bytes, with a two-byte letter near where they are cut:
+  // at some of these places it straddles the cut.
+  for (std::size_t before = 186; before <= 196; ++before) {
+    SCOPED_TRACE("the letter at byte " + std::to_string(before));
+    const std::string common = std::string(before, 'd') + "ř" + std::string(20, 'e');
+    const std::string a = common + "a.dat";
+    const std::string b = common + "b.dat";
+    test::TempDir dir;
+    for (const std::string& race : {a, b}) {
+      test::writeFile(dir / race, test::bytesOf({test::zaznam("Jan", "Novák", 1),
+                                                 test::zaznam("Eva", "Malá", 9)}));
+    }
+    // What a's new files are called, seen while a ranking makes one.
+    std::string prefix;
+    test::FaultyFileSystem fs;
+    fs.beforeEach([&](const std::string& operation) {
+      if (operation == "rename") {
+        for (const std::string& name : test::namesIn(dir.path())) {
+          if (name != a && name != b) {
+            prefix = name.substr(0, name.size() - 6);
+          }
         }
       }
-    }
-  });
-  Tseznam ranking(fs);
-  ranking.Otevrit(dir / a);
-  ranking.Seradit();
-  ASSERT_FALSE(prefix.empty());
-  EXPECT_TRUE(wholeUtf8(prefix)) << "a letter cut in two";
-  EXPECT_LE(prefix.size() + 6, 255u);
+    });
+    Tseznam ranking(fs);
+    ranking.Otevrit(dir / a);
+    ranking.Seradit();
+    ASSERT_FALSE(prefix.empty());
+    EXPECT_TRUE(wholeUtf8(prefix)) << "a letter cut in two";
+    EXPECT_LE(prefix.size() + 6, 255u);
 
-  const std::string leftover = prefix + "Ab3xYz";
-  test::writeFile(dir / leftover, test::Bytes(48, 1));
-  Tseznam other;
-  other.Otevrit(dir / b);
-  other.Pridat("Ota", "Kos");
-  EXPECT_TRUE(test::exists(dir / leftover)) << "b's command took a's new file for its own";
-  Tseznam own;
-  own.Otevrit(dir / a);
-  own.Pridat("Ota", "Kos");
-  EXPECT_FALSE(test::exists(dir / leftover)) << "a's own leftover stayed";
+    const std::string leftover = prefix + "Ab3xYz";
+    test::writeFile(dir / leftover, test::Bytes(48, 1));
+    Tseznam other;
+    other.Otevrit(dir / b);
+    other.Pridat("Ota", "Kos");
+    EXPECT_TRUE(test::exists(dir / leftover)) << "b's command took a's new file for its own";
+    Tseznam own;
+    own.Otevrit(dir / a);
+    own.Pridat("Ota", "Kos");
+    EXPECT_FALSE(test::exists(dir / leftover)) << "a's own leftover stayed";
+  }
 }
 
 // Taking back and bringing back a command, killed right after each step it
