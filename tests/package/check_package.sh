@@ -100,8 +100,10 @@ metainfo=$root/usr/share/metainfo/cz.zorvely.zorvely.metainfo.xml
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate fails"
 # The tree's check also looks for the launchable among the package's files.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree fails"
+# The screenshot is the one published at that address with each release.
 for element in '<summary>' '<summary xml:lang="cs">' '<p>' '<p xml:lang="cs">' \
-  '<launchable type="desktop-id">zorvely.desktop</launchable>' '<caption>' '<caption xml:lang="cs">'; do
+  '<launchable type="desktop-id">zorvely.desktop</launchable>' '<caption>' '<caption xml:lang="cs">' \
+  '<image>https://zorvely.cz/screenshot.png</image>'; do
   grep -qF "$element" "$metainfo" 2>/dev/null || fail "the metadata has no $element"
 done
 
