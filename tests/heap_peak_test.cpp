@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ TEST(HeapPeak, CommandsHoldBoundedMemoryWhateverTheFileSize) {
   kratkeBehy.zaznamuVBehu = 1000;
   Tseznam behy(posixFileSystem(), kratkeBehy);
   behy.Otevrit(dir / "behy.dat");
+  // The step of the command before, for Zpět and Znovu.
+  std::optional<Zmena> zmena;
   const struct {
     const char* command;
     std::function<void()> run;
@@ -122,9 +125,23 @@ TEST(HeapPeak, CommandsHoldBoundedMemoryWhateverTheFileSize) {
       {"Bodovat", [&] { s.Bodovat(2, "12"); }, kDavka},
       // 4 MiB of records and sort keys; then at most 64 merge buffers of
       // 64 KiB, 4 MiB, once the sorted runs are freed
-      {"Seradit", [&] { s.Seradit(); }, 4 * kMiB + 512 * kKiB},
+      {"Seradit",
+       [&] {
+         s.Seradit();
+         zmena = s.VezmiZmenu();
+       },
+       4 * kMiB + 512 * kKiB},
+      {"Zpět of Seradit", [&] { s.Vratit(*zmena); }, kDavka},
+      {"Znovu of Seradit", [&] { s.Zopakovat(*zmena); }, 4 * kMiB + 512 * kKiB},
       {"Seradit merging 64 runs at a time", [&] { behy.Seradit(); }, 4 * kMiB + 512 * kKiB},
-      {"Odebrat", [&] { s.Odebrat(1); }, kDavka},
+      {"Odebrat",
+       [&] {
+         s.Odebrat(1);
+         zmena = s.VezmiZmenu();
+       },
+       kDavka},
+      {"Zpět of Odebrat", [&] { s.Vratit(*zmena); }, kDavka},
+      {"Znovu of Odebrat", [&] { s.Zopakovat(*zmena); }, kDavka},
       {"UlozitJako", [&] { s.UlozitJako(dir / "kopie.dat"); }, kDavka},
   };
   for (const auto& c : commands) {
