@@ -354,26 +354,52 @@ TEST_F(Undo, TheHistoryStartsAgainAfterNovyOtevritAndUlozitJako) {
   }
 }
 
+// A step another program's write has overtaken is refused, and the history
+// stays as it was: the same step is still the next one either way, so that
+// nothing taken back or brought back is skipped.
 TEST_F(Undo, AStepAnotherProgramOverwroteIsRefusedAndKept) {
-  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
-  select(0);
-  type("Edit5", "5");
-  click("bodiky");
-  // The file's times tell another program's write from ours; they move in
-  // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  // another program gives Eva points meanwhile
-  Tseznam other;
-  other.Otevrit(path("novy.dat"));
-  other.Bodovat(2, "3");
-  const Bytes changed = readFile(path("novy.dat"));
-  test::Modals modals;
-  modals.box(Qt::Key_Return);
-  undo();
-  ASSERT_TRUE(modals.done());
-  EXPECT_TRUE(modals.boxes().at(0).text.contains("mezitím změnil jiný program"));
-  EXPECT_EQ(readFile(path("novy.dat")), changed);
-  EXPECT_TRUE(find<QAction>("zpet")->isEnabled()) << "the history stays";
+  struct Case {
+    const char* command;
+    bool zpetFirst;  // the step is brought back with Znovu
+    QString undoAfter, redoAfter;
+  } cases[] = {
+      {"Zpět", false, "Zpět: uložit Jan Novák", "Znovu"},
+      {"Znovu", true, "Zpět: zapsat Eva Malá", "Znovu: uložit Jan Novák"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    uvod.activateWindow();  // back from the last case's box, for the keys
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+    test::writeFile(path("zavod.dat"), test::bytesOf({test::zaznam("Jan", "Novák", 0)}));
+    uvod.otevriSoubor(qpath("zavod.dat"));
+    type("Edit1", "Eva");
+    type("Edit2", "Malá");
+    click("zapsat");
+    select(0);
+    type("Edit5", "5");
+    click("bodiky");
+    if (c.zpetFirst) {
+      undo();
+    }
+    // The file's times tell another program's write from ours; they move in
+    // steps of the kernel's clock tick (up to 10 ms), so it writes a tick later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // another program gives Eva points meanwhile
+    Tseznam other;
+    other.Otevrit(path("zavod.dat"));
+    other.Bodovat(2, "3");
+    const Bytes changed = readFile(path("zavod.dat"));
+    test::Modals modals;
+    modals.box(Qt::Key_Return);
+    c.zpetFirst ? redo() : undo();
+    ASSERT_TRUE(modals.done());
+    EXPECT_TRUE(modals.boxes().at(0).text.contains("mezitím změnil jiný program"));
+    EXPECT_EQ(readFile(path("zavod.dat")), changed);
+    // the history stays
+    EXPECT_EQ(undoText(), c.undoAfter);
+    EXPECT_EQ(find<QAction>("znovu")->text(), c.redoAfter);
+    EXPECT_EQ(find<QAction>("znovu")->isEnabled(), c.zpetFirst);
+  }
 }
 
 // The menu names the step by the competitor as entered: an ampersand in a
