@@ -19,6 +19,7 @@
 #include <new>
 
 #include "racelist/race_list.h"
+#include "ui/field_keys.h"
 #include "ui/form_scale.h"
 #include "ui/message_boxes.h"
 #include "ui/text_conversions.h"
@@ -92,6 +93,7 @@ Tjmena::Tjmena(const Tseznam& seznam, QWidget* parent)
   // Escape leaves the preview as "Zpět" does, as it leaves a dialog.
   connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this,
           &Tjmena::Button2Click);
+  altNepise(ui_->RichEdit1);
 
   barva_ = ui_->RichEdit1->palette().color(QPalette::Text);
 }

@@ -287,6 +287,9 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   ui_->znovu->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   historieVPolich(pole(), ui_->zpet, ui_->znovu);
+  for (QLineEdit* p : pole()) {
+    altNepise(p);
+  }
   connect(ui_->zpet, &QAction::triggered, this, &Tuvod::zpetClick);
   connect(ui_->znovu, &QAction::triggered, this, &Tuvod::znovuClick);
   connect(historie_, &QUndoStack::canUndoChanged, ui_->zpet, &QAction::setEnabled);

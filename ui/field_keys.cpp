@@ -48,6 +48,22 @@ class KlavesyHistorieVPoli final : public QObject {
   const QAction* znovu_;
 };
 
+class AltNepise final : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) {
+      return false;
+    }
+    const auto* klavesa = static_cast<const QKeyEvent*>(event);
+    // Ctrl+Alt stands for AltGr where a system reports it so, and types.
+    const auto alt = klavesa->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    const QString text = klavesa->text();
+    return alt == Qt::AltModifier && !text.isEmpty() && text.front().isPrint();
+  }
+};
+
 }  // namespace
 
 void zkratkyOznacujiText(QWidget* form) {
@@ -65,6 +81,10 @@ void historieVPolich(const std::array<QLineEdit*, 5>& pole, const QAction* zpet,
   for (QLineEdit* p : pole) {
     p->installEventFilter(filtr);
   }
+}
+
+void altNepise(QWidget* pole) {
+  pole->installEventFilter(new AltNepise(pole));
 }
 
 void zapomenPsani(QLineEdit* pole) {

@@ -21,6 +21,11 @@ void zkratkyOznacujiText(QWidget* form);
 void historieVPolich(const std::array<QLineEdit*, 5>& pole, const QAction* zpet,
                      const QAction* znovu);
 
+// Alt with a key that no access key and no menu takes is a slip (Alt+U
+// tried for "uložit"): in the field it types nothing, as on Windows, rather
+// than put its letter unseen into a name or the text to be printed.
+void altNepise(QWidget* pole);
+
 // Clears a field's own history of typing, once a command has made a step;
 // the cursor and the selection stay where they were.
 void zapomenPsani(QLineEdit* pole);

@@ -210,6 +210,37 @@ TEST_F(AccessKeys, EachLabelsKeyLeadsToItsFieldWithItsTextSelected) {
   }
 }
 
+// Alt with a letter that no label and no menu takes is a slip, such as Alt+U
+// tried for "uložit" or Alt+T for "Tisk": it types nothing, where its letter
+// would pass unseen into a name, the points or the text to be printed. The
+// letter alone and an access key still do what they did.
+TEST_F(AccessKeys, AnAltKeyThatNothingTakesTypesNothing) {
+  const Qt::Key slips[] = {Qt::Key_U, Qt::Key_O, Qt::Key_V, Qt::Key_T, Qt::Key_X};
+  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"}) {
+    auto* field = find<QLineEdit>(name);
+    field->setText("Jan");
+    for (Qt::Key key : slips) {
+      QTest::keyClick(field, key, Qt::AltModifier);
+    }
+    EXPECT_EQ(field->text(), "Jan") << name;
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(field->text(), "Janx") << name;
+  }
+  auto* text = find<QTextEdit>("RichEdit1");
+  text->setPlainText("1. Jan Novák 0");
+  text->moveCursor(QTextCursor::End);
+  for (Qt::Key key : slips) {
+    QTest::keyClick(text, key, Qt::AltModifier);
+  }
+  EXPECT_EQ(text->toPlainText(), "1. Jan Novák 0");
+  QTest::keyClick(text, Qt::Key_X);
+  EXPECT_EQ(text->toPlainText(), "1. Jan Novák 0x");
+
+  find<QWidget>("zapsat")->setFocus();
+  press(Qt::Key_J, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("Edit1"));
+}
+
 // What a screen reader hears each field, the list and the preview's text
 // called: the two name fields of each group told apart.
 TEST_F(AccessKeys, FieldsHaveAccessibleNames) {
