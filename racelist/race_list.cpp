@@ -329,11 +329,12 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
 }
 
 void Tseznam::Otevrit(const std::optional<std::string>& jmeno) {
+  zmeneno_ = false;
+  // Without a name the working file stays, and so does what was done to it.
   if (jmeno) {
     soubor_ = *jmeno;
+    novaHistorie();
   }
-  zmeneno_ = false;
-  novaHistorie();
 }
 
 bool Tseznam::UlozitJako(const std::string& jmeno, const Uvolnit& uvolnit) {

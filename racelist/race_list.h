@@ -128,8 +128,9 @@ class Tseznam {
   // is locked; false when the organiser keeps it, and nothing changed.
   bool Zalozit(const Uvolnit& uvolnit = {});
 
-  // Open: a chosen name replaces the working file's name; without one the
-  // working file stays. The file itself is first touched by the listing.
+  // Open: a chosen name replaces the working file's name and starts a new
+  // history; without one the working file stays, and its steps can still be
+  // taken back. The file itself is first touched by the listing.
   void Otevrit(const std::optional<std::string>& jmeno);
 
   // Save as: copies the records of the working file into the named file,

@@ -811,7 +811,11 @@ void Tuvod::otevriClick() {
 
 void Tuvod::otevriSoubor(const std::optional<QString>& jmeno) {
   seznam_.Otevrit(jmeno ? std::optional(cestaDoSeznamu(*jmeno)) : std::nullopt);
-  historie_->clear();
+  // A dialog given up opens nothing new: the working file is listed again,
+  // and what was done to it can still be taken back.
+  if (jmeno) {
+    historie_->clear();
+  }
   nastavTitulek();
   sleduj();
   vypis();

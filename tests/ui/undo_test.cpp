@@ -354,6 +354,31 @@ TEST_F(Undo, TheHistoryStartsAgainAfterNovyOtevritAndUlozitJako) {
   }
 }
 
+// "Otevřít" whose file dialog is given up opens nothing: the points just
+// given can still be taken back, whichever answer the save prompt had.
+TEST_F(Undo, OtevritGivenUpKeepsTheHistory) {
+  for (int answer : {Qt::Key_N, Qt::Key_Escape}) {
+    SCOPED_TRACE(answer == Qt::Key_N ? "Ne, then the dialog given up" : "Zrušit");
+    const Bytes before =
+        test::bytesOf({test::zaznam("Jan", "Novák", 0), test::zaznam("Eva", "Malá", 0)});
+    test::writeFile(path("zavod.dat"), before);
+    uvod.otevriSoubor(qpath("zavod.dat"));
+    select(1);
+    type("Edit5", "12");
+    click("bodiky");
+    test::Modals modals;
+    modals.box(answer);
+    if (answer == Qt::Key_N) {
+      modals.file({});
+    }
+    menu("otevri");
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(undoText(), "Zpět: uložit Eva Malá");
+    menu("zpet");
+    EXPECT_EQ(readFile(path("zavod.dat")), before);
+  }
+}
+
 // A step another program's write has overtaken is refused, and the history
 // stays as it was: the same step is still the next one either way, so that
 // nothing taken back or brought back is skipped.
