@@ -1000,17 +1000,29 @@ void Tuvod::vymazatClick() {
 }
 
 void Tuvod::bodikyClick() {
-  spust([this] {
+  bool spatneBody = false;
+  spust([&] {
     // The points as the file keeps them, not as typed.
     const auto ulozeny = [](const Zmena& z) {
       return QStringLiteral("Uloženy body: ") + kdo(z.po) + QStringLiteral(", ") +
              QString::fromStdString(textBodu(Tzaznam::bodyZBajtu(z.po))) + QLatin1Char('.');
     };
     const Vysledek vysledek = sKrokem(QStringLiteral("uložit"), ulozeny, [&] {
-      return seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
+      try {
+        return seznam_.Bodovat(vybranyZavodnik(), textDoSeznamu(ui_->Edit5->text()));
+      } catch (const ChybaPrevodu&) {
+        spatneBody = true;
+        throw;
+      }
     });
     proved(vysledek);
   });
+  // Points that are no number are typed anew, not after the slip: "1x"
+  // then "12" would be "1x12".
+  if (spatneBody) {
+    ui_->Edit5->setFocus(Qt::OtherFocusReason);
+    ui_->Edit5->selectAll();
+  }
 }
 
 }  // namespace zorvely

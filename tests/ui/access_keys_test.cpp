@@ -139,6 +139,41 @@ TEST_F(AccessKeys, ANumberTheListDoesNotHoldSelectsNoLine) {
   }
 }
 
+// Points that are no number are refused, and the points field then has the
+// focus with the slip selected, so that the points typed next replace it:
+// "1x", Enter, "12", Enter gives 12, whether Enter or a click on "uložit"
+// sent the slip.
+TEST_F(AccessKeys, PointsThatAreNoNumberAreTypedAnew) {
+  struct Case {
+    const char* what;
+    bool click;
+    const char* points;
+  } cases[] = {{"Enter in the field", false, "12"}, {"a click on uložit", true, "21"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    press(Qt::Key_Z, Qt::AltModifier);
+    press("37");
+    press(Qt::Key_B, Qt::AltModifier);
+    press(Qt::Key_1);
+    press(Qt::Key_X);
+    test::Modals boxes;
+    boxes.box(Qt::Key_Return);
+    if (c.click) {
+      QTest::mouseClick(find<QPushButton>("bodiky"), Qt::LeftButton);
+    } else {
+      press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(boxes.done());
+    EXPECT_EQ(boxes.boxes().at(0).text, "'1x' není platné celé číslo");
+    uvod.activateWindow();  // back from the box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+    ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("Edit5"));
+    press(c.points);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rows().at(36), QString("37. Jan Novak37 ") + c.points);
+  }
+}
+
 // Two digits make one number when they were typed within the keyboard-search
 // interval of each other, whenever the window gets round to them: a window
 // busy re-listing another program's change handles "3" and "7" typed in
