@@ -166,7 +166,12 @@ class VlozeniDoPole final : public QObject {
     }
     QStringList odmitnute;
     const QString text = ocisteny(vstup, odmitnute);
-    if (!vlozeni && odmitnute.isEmpty()) {
+    // Beyond its 20 characters the field takes nothing, and the organiser
+    // is told so rather than find the name cut later.
+    const qsizetype volno =
+        pole_->maxLength() - (pole_->text().size() - pole_->selectedText().size());
+    const bool dlouhy = text.size() > volno;
+    if (!vlozeni && odmitnute.isEmpty() && !dlouhy) {
       return false;  // typed as the field types it
     }
     napoveda_->skryj();  // the key ends an earlier hint
@@ -180,8 +185,15 @@ class VlozeniDoPole final : public QObject {
     if (!text.isEmpty()) {
       pole_->insert(text);
     }
+    QStringList vety;
     if (!odmitnute.isEmpty()) {
-      napoveda_->ukaz(textNapovedy(odmitnute));
+      vety << textNapovedy(odmitnute);
+    }
+    if (dlouhy) {
+      vety << QStringLiteral("Do závodního souboru se vejde nejvýše %1 znaků.").arg(kMistoJmena);
+    }
+    if (!vety.isEmpty()) {
+      napoveda_->ukaz(vety.join(u' '));
     }
     return true;
   }

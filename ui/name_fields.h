@@ -11,7 +11,8 @@ namespace zorvely {
 
 // A name field takes only what the race file stores: at most 20 characters,
 // each one Windows-1250 holds. A character it refuses, typed or pasted, is
-// named in a hint below the field until the next key.
+// named in a hint below the field until the next key; so is typing or a
+// paste beyond the 20 characters.
 void omezPoleJmena(QLineEdit* pole);
 
 // Whether Windows-1250 holds the character.

@@ -136,8 +136,8 @@ class NameFields : public test::Windows {
   std::string utf8(const char* edit) { return text(edit).toStdString(); }
 };
 
-// 25 characters, typed or pasted, leave 20 in each name field, and the file
-// stores what the fields show.
+// 25 characters, typed or pasted, leave 20 in each name field, which says
+// so, and the file stores what the fields show.
 TEST_F(NameFields, TakeTwentyCharacters) {
   const QString dlouhe = QStringLiteral("Příliš žluťoučký kůň úpěl");
   const QString vejde = QStringLiteral("Příliš žluťoučký kůň");
@@ -147,8 +147,11 @@ TEST_F(NameFields, TakeTwentyCharacters) {
   menu("novy");
   for (const Zpusob zpusob : {Zpusob::napsat, Zpusob::vlozit}) {
     SCOPED_TRACE(zpusob == Zpusob::vlozit ? "pasted" : "typed");
+    const QString plno = QStringLiteral("Do závodního souboru se vejde nejvýše 20 znaků.");
     enter("Edit1", dlouhe, zpusob);
+    EXPECT_EQ(shownHint("Edit1"), plno);
     enter("Edit2", dlouhe, zpusob);
+    EXPECT_EQ(shownHint("Edit2"), plno);
     EXPECT_EQ(text("Edit1"), vejde);
     EXPECT_EQ(text("Edit2"), vejde);
     click("zapsat");
@@ -157,7 +160,9 @@ TEST_F(NameFields, TakeTwentyCharacters) {
 
     select(0);
     enter("Edit3", opravene, zpusob);
+    EXPECT_EQ(shownHint("Edit3"), plno);
     enter("Edit4", opravene, zpusob);
+    EXPECT_EQ(shownHint("Edit4"), plno);
     EXPECT_EQ(text("Edit3"), opravene.left(20));
     EXPECT_EQ(text("Edit4"), opravene.left(20));
     click("opravit");
