@@ -102,7 +102,9 @@ class VyberCislem final : public QObject {
     }
     const int interval = QApplication::keyboardInputInterval();
     if (napsano != 0 && predtim != 0) {
-      return napsano >= predtim && napsano - predtim <= static_cast<ulong>(interval);
+      // X11 and Wayland count the time in 32 bits of ms, which wrap after
+      // 49.7 days: "7" typed just after the wrap follows "3" typed before.
+      return static_cast<quint32>(napsano - predtim) <= static_cast<quint32>(interval);
     }
     return !prvni && odPredtim <= interval;
   }

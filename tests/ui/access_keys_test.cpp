@@ -184,26 +184,30 @@ TEST_F(AccessKeys, DigitsAreOneNumberByWhenTheyWereTyped) {
   const ulong pozde = interval + 200;  // ms, past the interval
   struct Case {
     const char* what;
-    ulong typedApart;    // between the two digits' time stamps; 0: none
+    ulong typedAt;       // the first digit's time stamp; 0: none
+    ulong typedApart;    // between the two digits' time stamps
     ulong handledApart;  // ms the window is busy between them
     int line;
   } cases[] = {
-      {"typed quickly, handled late", 100, pozde, 37},
-      {"typed slowly, handled at once", pozde, 0, 7},
-      {"typed quickly, handled at once", 100, 0, 37},
-      {"no time stamps, handled at once", 0, 0, 37},
-      {"no time stamps, handled late", 0, pozde, 7},
+      {"typed quickly, handled late", 1'000'000, 100, pozde, 37},
+      {"typed slowly, handled at once", 2'000'000, pozde, 0, 7},
+      {"typed quickly, handled at once", 3'000'000, 100, 0, 37},
+      // X11 and Wayland time keys by a 32-bit clock of ms, which wraps
+      // after 49.7 days.
+      {"typed quickly as the clock wraps", 0xFFFF'FFC0, 100, 0, 37},
+      {"no time stamps, handled at once", 0, 0, 0, 37},
+      {"no time stamps, handled late", 0, 0, pozde, 7},
   };
-  ulong cas = 1'000'000;  // the platform's clock, in ms
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     press(Qt::Key_Z, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), list());
+    ulong cas = c.typedAt;  // the platform's clock, in ms
     for (const auto& [key, text, apart] :
          {std::tuple{Qt::Key_3, "3", ulong{0}}, std::tuple{Qt::Key_7, "7", c.typedApart}}) {
       cas += apart;
       QKeyEvent digit(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-      digit.setTimestamp(c.typedApart != 0 ? cas : 0);
+      digit.setTimestamp(static_cast<quint32>(cas));
       if (key == Qt::Key_7) {
         QThread::msleep(c.handledApart);
       }
