@@ -57,8 +57,10 @@ class AltNepise final : public QObject {
       return false;
     }
     const auto* klavesa = static_cast<const QKeyEvent*>(event);
-    // Ctrl+Alt stands for AltGr where a system reports it so, and types.
-    const auto alt = klavesa->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+    // AltGr types: Windows reports it as Ctrl+Alt, X11 with the group
+    // switch, also with Alt where the keymap puts AltGr on Alt's modifier.
+    const auto alt =
+        klavesa->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::GroupSwitchModifier);
     const QString text = klavesa->text();
     return alt == Qt::AltModifier && !text.isEmpty() && text.front().isPrint();
   }

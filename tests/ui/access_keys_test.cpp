@@ -280,6 +280,25 @@ TEST_F(AccessKeys, AnAltKeyThatNothingTakesTypesNothing) {
   EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("Edit1"));
 }
 
+// AltGr types a key's third character ("@" is AltGr+V on a Czech keyboard),
+// also where it comes with Alt: Windows reports it as Ctrl+Alt, and X11 as
+// Alt with the group switch where the keymap puts AltGr on Alt's modifier.
+TEST_F(AccessKeys, AltGrStillTypes) {
+  const Qt::KeyboardModifiers altGr[] = {Qt::ControlModifier | Qt::AltModifier,
+                                         Qt::AltModifier | Qt::GroupSwitchModifier};
+  auto* field = find<QLineEdit>("Edit1");
+  auto* text = find<QTextEdit>("RichEdit1");
+  for (const Qt::KeyboardModifiers modifiers : altGr) {
+    field->setText("Jan");
+    QTest::keyClick(field, '@', modifiers);
+    EXPECT_EQ(field->text(), "Jan@") << modifiers;
+    text->setPlainText("Jan");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, '@', modifiers);
+    EXPECT_EQ(text->toPlainText(), "Jan@") << modifiers;
+  }
+}
+
 // What a screen reader hears each field, the list and the preview's text
 // called: the two name fields of each group told apart.
 TEST_F(AccessKeys, FieldsHaveAccessibleNames) {
