@@ -37,7 +37,24 @@ namespace {
 using test::bytesOf;
 using test::zaznam;
 
-class CzechLocale : public test::Windows {};
+class CzechLocale : public test::Windows {
+ protected:
+  // Opens the preview on a race of one and presses its button; the dialog
+  // of type D that it opens is handed to read, then closed. False where no
+  // such dialog opened.
+  template <class D>
+  bool readPreviewsDialog(const char* button, const std::function<void(D*)>& read) {
+    newFileWith({{"Jan", "Novák"}});
+    menu("tisk");
+    test::Modals modals;
+    modals.dialog<D>([&](D* dialog) {
+      read(dialog);
+      dialog->reject();
+    });
+    click(button);
+    return modals.done();
+  }
+};
 
 // Every text a widget of the dialog shows: labels, buttons, tooltips, headers
 // and the cells of the listed files.
@@ -246,12 +263,9 @@ TEST_F(CzechLocale, FileDialogSizesFitTheirColumn) {
 // name) shows the sizes as the program's own dialogs do.
 TEST_F(CzechLocale, PrintIntoAFileDialogShowsCzechSizes) {
   test::writeFile(path("tri.dat"), test::Bytes(144, 'x'));
-  newFileWith({{"Jan", "Novák"}});
-  menu("tisk");
   QString shown;
   int missing = -1;  // the pixels the size column lacks
-  test::Modals modals;
-  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+  ASSERT_TRUE(readPreviewsDialog<QPrintDialog>("Button1", [&](QPrintDialog* dialog) {
     auto* browse = dialog->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
     ASSERT_NE(browse, nullptr);
     // Runs within the file dialog's own event loop.
@@ -274,10 +288,7 @@ TEST_F(CzechLocale, PrintIntoAFileDialogShowsCzechSizes) {
       files->reject();
     });
     browse->click();
-    dialog->reject();
-  });
-  click("Button1");
-  ASSERT_TRUE(modals.done());
+  }));
   EXPECT_EQ(shown, "144 bajtů");
   EXPECT_EQ(missing, 0);
 }
@@ -371,12 +382,9 @@ int expectEachTranslated(const QMap<QString, QString>& czech, const QMap<QString
 // same dialog's text made without any translation: a text with a letter in
 // it that stayed the same was not translated.
 TEST_F(CzechLocale, PrintDialogIsCzech) {
-  newFileWith({{"Jan", "Novák"}});
-  menu("tisk");
   QMap<QString, QString> czech;
   QString title, expanded;
-  test::Modals modals;
-  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+  ASSERT_TRUE(readPreviewsDialog<QPrintDialog>("Button1", [&](QPrintDialog* dialog) {
     czech = everyText(dialog);
     title = dialog->windowTitle();
     // the options button, pressed, keeps its access key
@@ -386,10 +394,7 @@ TEST_F(CzechLocale, PrintDialogIsCzech) {
         expanded = button->text();
       }
     }
-    dialog->reject();
-  });
-  click("Button1");
-  ASSERT_TRUE(modals.done());
+  }));
 
   QString englishTitle;
   const QMap<QString, QString> english = untranslated([&] {
@@ -437,16 +442,9 @@ std::pair<QString, QMap<QString, QString>> printerProperties(QPrintDialog* dialo
 // The printer's properties, behind the print dialog's "Vlastnosti", compared
 // with the same dialog made without any translation, as the print dialog is.
 TEST_F(CzechLocale, PrinterPropertiesAreCzech) {
-  newFileWith({{"Jan", "Novák"}});
-  menu("tisk");
   std::pair<QString, QMap<QString, QString>> czech;
-  test::Modals modals;
-  modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
-    czech = printerProperties(dialog);
-    dialog->reject();
-  });
-  click("Button1");
-  ASSERT_TRUE(modals.done());
+  ASSERT_TRUE(readPreviewsDialog<QPrintDialog>(
+      "Button1", [&](QPrintDialog* dialog) { czech = printerProperties(dialog); }));
 
   const auto english = untranslated([&] {
     QPrinter printer(QPrinter::HighResolution);
@@ -479,16 +477,9 @@ TEST_F(CzechLocale, PrinterPropertiesAreCzech) {
 // writing systems are left out: Czech names several of them as English does
 // (Gurmukhi, Telugu …).
 TEST_F(CzechLocale, FontDialogIsCzech) {
-  newFileWith({{"Jan", "Novák"}});
-  menu("tisk");
   QMap<QString, QString> czech;
-  test::Modals modals;
-  modals.dialog<QFontDialog>([&](QFontDialog* dialog) {
-    czech = everyText(dialog);
-    dialog->reject();
-  });
-  click("Button3");
-  ASSERT_TRUE(modals.done());
+  ASSERT_TRUE(readPreviewsDialog<QFontDialog>(
+      "Button3", [&](QFontDialog* dialog) { czech = everyText(dialog); }));
 
   const QMap<QString, QString> english = untranslated([&] {
     QFontDialog dialog(&jmena);
