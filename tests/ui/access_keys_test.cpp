@@ -82,10 +82,9 @@ TEST_F(AccessKeys, PointsByNumberInAFewKeys) {
 // make one number. Alt+Z starts a new number also where the list has the
 // focus already, so that a wrong digit is typed anew at once.
 TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
-  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
   struct Case {
     const char* what;
-    Keys keys;
+    test::Keys keys;
     int line;
   } cases[] = {
       {"Shift for each digit",

@@ -533,10 +533,9 @@ TEST_F(TwoPrograms, AWaitForAnotherProgramEndsWhenItIsDone) {
 // up, those keys reach it. None of them gives up the wait, Enter for the
 // next points least of all; Escape does, as the window's "Zrušit" does.
 TEST_F(TwoPrograms, OnlyEscapeGivesUpAWait) {
-  using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
   struct Case {
     const char* what;
-    Keys keys;
+    test::Keys keys;
     bool givenUp;
   } cases[] = {
       {"the next competitor typed ahead",

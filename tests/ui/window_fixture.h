@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <utility>
+#include <vector>
 
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -24,6 +26,10 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace zorvely::test {
+
+// Keys pressed one after another, each with its modifiers, for the tables
+// of the keyboard's tests.
+using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
 
 // Handles events until `done` holds, for at most `ms`; the test's own
 // assertion then says what it found. (Qt's QTRY_ macros report to QtTest,
