@@ -43,6 +43,7 @@ namespace {
 
 constexpr int kTitulekPixely = 35;
 const QString kTitulek = QStringLiteral("Zorvely");
+const QString kSerazeno = QStringLiteral("Seznam je seřazen podle bodů.");
 
 QFileDialog* souborovyDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode) {
   auto* dialog = new QFileDialog(parent);
@@ -395,7 +396,6 @@ void Tuvod::spust(Prace&& prace) {
   // The last command's text goes, so that it is not read as this one's
   // result.
   stav_->vymaz();
-  rikaSerazeno_ = false;
   hotovo_.clear();
   zprava_ = false;
   vKosiZustaly_.clear();
@@ -552,8 +552,9 @@ void Tuvod::vypisSVyberem() {
   if (!stav || *stav == vypsano_) {
     return;
   }
-  // Points given there since may have put the list out of order.
-  if (std::exchange(rikaSerazeno_, false)) {
+  // "Seznam je seřazen" is true of the list this window ranked, not of one
+  // another program has given points in since.
+  if (stav_->text() == kSerazeno) {
     stav_->vymaz();
   }
   const QModelIndexList vybrane = ui_->ListBox1->selectionModel()->selectedRows();
@@ -877,9 +878,8 @@ void Tuvod::poradiClick() {
     const Vysledek vysledek =
         sKrokem(QStringLiteral("Vyhodnocení"), {}, [&] { return seznam_.Seradit(); });
     // Also when the list was in order already: it is, and nothing was written.
-    hotovo_ = QStringLiteral("Seznam je seřazen podle bodů.");
+    hotovo_ = kSerazeno;
     proved(vysledek);
-    rikaSerazeno_ = true;  // said unless a box or an error follows
   });
 }
 

@@ -194,9 +194,6 @@ class Tuvod : public QMainWindow {
   // in the trash.
   StavovyRadek* stav_;
   QString hotovo_;
-  // The line says the list is ranked: true of the list this window ranked,
-  // not of one another program has changed since.
-  bool rikaSerazeno_ = false;
   bool zprava_ = false;  // a box of the race list's messages was shown
   QStringList vKosiZustaly_;
 };

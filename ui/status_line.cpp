@@ -32,6 +32,10 @@ void StavovyRadek::vymaz() {
   radek_->clearMessage();
 }
 
+QString StavovyRadek::text() const {
+  return radek_->accessibleDescription();
+}
+
 int StavovyRadek::sirka() const {
   // The bar draws its message inside its margins, beside the size grip.
   constexpr int kOkrajeAUchyt = 32;

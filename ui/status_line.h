@@ -22,6 +22,8 @@ class StavovyRadek final : public QObject {
   // the screen reader and the line's tooltip have it whole.
   void oznam(const QString& text, const QString& zobrazeny);
   void vymaz();
+  // What the line says, whole; empty when nothing.
+  QString text() const;
 
   // The width the line has for its text, in pixels, and its font.
   int sirka() const;
