@@ -8,6 +8,9 @@
 #include <QProxyStyle>
 #include <QTranslator>
 #include <clocale>
+#include <cstring>
+
+#include <langinfo.h>
 
 #include "ui/file_sizes.h"
 #include "ui/icon_on_use.h"
@@ -103,6 +106,12 @@ void nastavProstredi() {
   // this, a missing Czech locale would leave the C library in "C", and X
   // would get window titles it cannot read.
   std::setlocale(LC_ALL, "");
+  // Qt hands X the titles' UTF-8 for the C library to convert; in the C
+  // locale (or another that is not UTF-8) it would take them for Latin-1.
+  // C.UTF-8 is always there on Debian.
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
   // LC_ALL wins over every other locale variable when Qt reads them.
   qputenv("LC_ALL", "cs_CZ.UTF-8");
 }

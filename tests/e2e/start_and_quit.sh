@@ -7,13 +7,15 @@
 # typing its name, which the completion list shows too, and Enter, and ends
 # the program with Alt+K ("Konec" on the menu bar), which must reach the
 # main window, then Enter on "Opravdu konec?". The program must exit with 0,
-# having laid each window out once, at start-up, and never again.
+# having laid each window out once, at start-up, and never again. It runs in
+# the C locale, as on a machine where no language was chosen; the window
+# titles must reach X with their Czech letters all the same.
 # Usage: start_and_quit.sh PROGRAM SCREENSHOT_TOOL SCREENSHOT.png PREVIEW.png
 set -euo pipefail
 program=$1 screenshot=$2 picture=$3 preview=$4
 
 source "$(dirname "$0")/../support/x_server.sh"
-require_tools "xvfb xdotool" Xvfb xdotool
+require_tools "xvfb xdotool x11-utils" Xvfb xdotool xprop
 work=$(mktemp -d)
 app_pid=""
 cleanup() {
@@ -110,7 +112,8 @@ fi
 
 # Started in an empty folder: nothing it might write lands in the tree.
 unset QT_MESSAGE_PATTERN
-(cd "$work" && QT_LOGGING_RULES="zorvely.layout.debug=true" exec "$program" 2>"$work/program.err") &
+(cd "$work" && LANG=C LC_ALL=C QT_LOGGING_RULES="zorvely.layout.debug=true" \
+  exec "$program" 2>"$work/program.err") &
 app_pid=$!
 
 main=$(window '^Zorvely$' 20) || fail "the main window did not appear"
@@ -146,7 +149,11 @@ no_window '^Tisk$' || fail "Tab, Tab and Enter did not leave the preview"
 
 xdotool windowfocus --sync "$main"
 xdotool key alt+s Down Return  # "Otevřít"
-question=$(window '^Potvrzení$') || fail "the save prompt did not appear"
+question=$(window '^Potvrzen') || fail "the save prompt did not appear"
+# Window managers and tools without _NET_WM_NAME read the title from WM_NAME
+# (xdotool's search among them), in the encoding its type names.
+wm_name=$(LC_ALL=C.UTF-8 xprop -id "$question" -notype WM_NAME)
+[ "$wm_name" = 'WM_NAME = "Potvrzení"' ] || fail "the box's title reaches X as $wm_name"
 xdotool windowfocus --sync "$question"
 xdotool key n  # "Ne"
 dialog=$(window 'Otev') || fail "the open dialog did not appear"
