@@ -18,7 +18,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n f
 DEB_PACKAGES := dpkg-dev file
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; others set the desktop's
-# scale there with xprop (x11-utils); the form tests lay the
+# scale there with xprop (x11-utils), which also reads the window titles
+# in the end-to-end test; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
 # tests read their PDF files with poppler's tools; the fuzz targets are built
 # with clang's libFuzzer; benchmarks use Google Benchmark.
