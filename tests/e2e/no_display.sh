@@ -18,7 +18,7 @@ a platform Qt does not have|-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=zorvel
 while IFS='|' read -r name environment; do
   run=$work/run
   rm -rf "$run"
-  mkdir -p "$run/home"
+  mkdir -p -m 700 "$run" "$run/home"
   # shellcheck disable=SC2086 # the environment's words are env's arguments
   (cd "$run" && ulimit -c 0 && exec env $environment HOME="$run/home" XDG_RUNTIME_DIR="$run/home" \
     "$program") >"$work/stdout" 2>"$work/stderr" </dev/null
