@@ -126,7 +126,8 @@ for library in $libraries; do
 done
 
 # apt must find every dependency as `apt install ./zorvely_*.deb` would.
-case $deb in */*) local_deb=$deb ;; *) local_deb=./$deb ;; esac
+# apt takes a path for a file only where it starts with / or ./.
+case $deb in /* | ./* | ../*) local_deb=$deb ;; *) local_deb=./$deb ;; esac
 apt-get install --simulate "$local_deb" >"$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
 
 echo "--- the unpacked program on the offscreen platform"
