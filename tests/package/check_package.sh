@@ -61,6 +61,15 @@ LIST
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/\//, ":", $2); print $1, $2, $6 }' |
   LC_ALL=C sort -k3 >"$work/files"
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the list"
+# A folder the package makes (/usr/share/metainfo, /usr/share/doc/zorvely on
+# a fresh machine) takes the mode it has in the package: each must be open
+# to every user, whatever umask the package was built under.
+dpkg-deb --contents "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root") { print $1, $2, $6 }' \
+  >"$work/folders"
+if [ -s "$work/folders" ]; then
+  cat "$work/folders"
+  fail "the package has folders that are not drwxr-xr-x root:root"
+fi
 for size in 48 128; do
   png=$root/usr/share/icons/hicolor/${size}x$size/apps/zorvely.png
   file --brief "$png" 2>/dev/null | grep -q "^PNG image data, $size x $size," ||
