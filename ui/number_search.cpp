@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <map>
+#include <optional>
 #include <utility>
 
 namespace zorvely {
@@ -36,6 +38,10 @@ class VyberCislem final : public QObject {
  public:
   explicit VyberCislem(QAbstractItemView* list) : QObject(list), list_(list) {
     list->installEventFilter(this);
+    // The list keeps its model; it is listed anew (another program's change)
+    // by a reset.
+    connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { zapamatujRadky(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -45,7 +51,7 @@ class VyberCislem final : public QObject {
     // Each visit to the list, and any other key, starts a new number: the
     // next competitor's "7" typed soon after "3" is 7, not 37.
     if (event->type() == QEvent::FocusIn) {
-      cislo_.clear();
+      zacniCislo();
     }
     // A shortcut (Alt+Z in the list itself) reaches the list only as its
     // override, never as a key press.
@@ -62,14 +68,14 @@ class VyberCislem final : public QObject {
         Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (key->text().size() != 1 || !key->text().at(0).isDigit() ||
         (key->modifiers() & kZkratky) != 0) {
-      cislo_.clear();
+      zacniCislo();
       return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {
       return false;  // the digit's key press follows
     }
     if (!jednoCislo(key->timestamp())) {
-      cislo_.clear();
+      zacniCislo();
     }
     cislo_ += key->text();
     if (const int radek = radekCisla(cislo_); radek >= 0) {
@@ -88,6 +94,36 @@ class VyberCislem final : public QObject {
   }
 
  private:
+  void zacniCislo() {
+    cislo_.clear();
+    radkyPredtim_.reset();
+  }
+
+  // The list is listed anew while a number is typed ("3" typed, "7" to
+  // come): the rest of the number was typed looking at the lines as they
+  // were, and another program's ranking may have put someone else at 37.
+  // The lines the number may still reach are kept as they were when it
+  // began, however often the list is listed meanwhile.
+  void zapamatujRadky() {
+    if (cislo_.isEmpty() || radkyPredtim_) {
+      return;
+    }
+    radkyPredtim_.emplace();
+    const qint64 radku = list_->model()->rowCount();
+    bool ok = false;
+    const qint64 zacatek = cislo_.toLongLong(&ok);
+    if (!ok || zacatek < 1 || zacatek > radku) {
+      return;  // no line to reach: none is kept
+    }
+    // "3" may still become 3x, 3xx, ...; line 3 itself is selected already.
+    for (qint64 od = zacatek * 10, pocet = 10; od <= radku; od *= 10, pocet *= 10) {
+      for (qint64 k = od; k < od + pocet && k <= radku; ++k) {
+        radkyPredtim_->emplace(k,
+                               list_->model()->index(static_cast<int>(k - 1), 0).data().toString());
+      }
+    }
+  }
+
   // Whether the digit typed at this time goes on the number before it. The
   // time is the platform's, of the typing: a window busy re-listing another
   // program's change handles "3", "7" typed 100 ms apart half a second
@@ -118,11 +154,22 @@ class VyberCislem final : public QObject {
       return -1;
     }
     const QString radka = list_->model()->index(k - 1, 0).data().toString();
+    // Begun on lines listed since: only a line that still shows the
+    // competitor it showed then.
+    if (radkyPredtim_) {
+      const auto predtim = radkyPredtim_->find(k);
+      if (predtim == radkyPredtim_->end() || predtim->second != radka) {
+        return -1;
+      }
+    }
     return radka.startsWith(cislo + QStringLiteral(". ")) ? k - 1 : -1;
   }
 
   QAbstractItemView* list_;
   QString cislo_;
+  // The lines the number could reach when the list was first listed anew
+  // while it was typed, by their number; none while it was not.
+  std::optional<std::map<qint64, QString>> radkyPredtim_;
   QElapsedTimer psano_;  // since the last digit was handled
   ulong napsano_ = 0;    // when it was typed, where the platform says
 };

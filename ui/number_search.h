@@ -9,7 +9,8 @@ namespace zorvely {
 // starts with "3". Digits typed within the desktop's keyboard-search interval
 // make one number, with or without Shift between them; any other key, a
 // shortcut included, ends it. A number the list does not hold selects no
-// line.
+// line, nor does one that the list, listed anew while it was typed, now
+// holds on a line that showed someone else when it was begun.
 void vyberCislem(QAbstractItemView* list);
 
 }  // namespace zorvely

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -118,6 +119,68 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   test::waitUntil([&] { return rows().size() == 4; }, 1000);
   EXPECT_EQ(rows().size(), 4);
   EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+// The organiser types 3, 7 for the competitor shown on line 37 just as the
+// window follows the other computer's change, between the two digits. The
+// number lands only on a line that still shows whom it showed when the
+// number was begun; otherwise on none, so that the points typed next are
+// refused rather than given to whoever the ranking put at 37.
+TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWasTypedFor) {
+  std::vector<Tzaznam> forty;
+  for (int i = 1; i <= 40; ++i) {
+    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  }
+  const struct {
+    const char* name;
+    bool betweenTheDigits;  // or before the first one
+    std::function<void(Tseznam&)> other;
+    QString selected;  // empty for none
+  } cases[] = {
+      {"ranked between the digits", true, [](Tseznam& o) { o.Seradit(); }, ""},
+      {"points given to another between the digits", true, [](Tseznam& o) { o.Bodovat(12, "99"); },
+       "37. J37 P37 37"},
+      {"ranked before the first digit", false, [](Tseznam& o) { o.Seradit(); }, "37. J4 P4 4"},
+  };
+  ulong typedAt = 1'000'000;  // the platform's clock, in ms
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(path("z.dat"), bytesOf(forty));
+    uvod.otevriSoubor(qpath("z.dat"));
+    list()->setFocus();
+    const auto followed = [&] {
+      const QStringList before = rows();
+      inAnotherProgram(path("z.dat"), c.other);
+      test::waitUntil([&] { return rows() != before; }, 5000);
+      ASSERT_NE(rows(), before) << "the window did not follow";
+    };
+    // 7 typed 100 ms after 3: one number, however late the window handles it.
+    const auto digit = [&](Qt::Key key, const char* text, ulong at) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+      press.setTimestamp(at);
+      QApplication::sendEvent(list(), &press);
+    };
+    if (!c.betweenTheDigits) {
+      ASSERT_NO_FATAL_FAILURE(followed());
+    }
+    digit(Qt::Key_3, "3", typedAt);
+    if (c.betweenTheDigits) {
+      ASSERT_NO_FATAL_FAILURE(followed());
+    }
+    digit(Qt::Key_7, "7", typedAt + 100);
+    typedAt += 1'000'000;
+    EXPECT_EQ(selectedLine(), c.selected);
+    if (c.selected.isEmpty()) {
+      const Bytes before = readFile(path("z.dat"));
+      type("Edit5", "77");
+      test::Modals modals;
+      modals.box(Qt::Key_Return);
+      click("bodiky");
+      ASSERT_TRUE(modals.done());
+      EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
+      EXPECT_EQ(readFile(path("z.dat")), before);
+    }
+  }
 }
 
 // What the status line says of the window's last command stays true once the
