@@ -215,6 +215,12 @@ QString bezCisla(const QString& radka) {
   return tecka < 0 ? radka : radka.mid(tecka + 2);
 }
 
+// The listing line without its points, which come last: the competitor's
+// name as listed.
+QString bezBodu(const QString& radka) {
+  return radka.left(radka.lastIndexOf(u' '));
+}
+
 // Why the listing after a saved change failed, as it reads in parentheses
 // after "Změna je uložena": in Czech, and for a cancelled wait without its
 // "nic se nezměnilo", which the saved change belies.
@@ -573,6 +579,7 @@ void Tuvod::vypisSVyberem() {
     return radky;
   };
   const std::vector<int> predtim = stejne();
+  const StavSouboru vypsanoPredtim = vypsano_;
   automaticky_ = true;
   ++prikazy_;
   try {
@@ -590,6 +597,22 @@ void Tuvod::vypisSVyberem() {
   if (radek < 0) {
     return;
   }
+  const auto vyber = [this](int r) {
+    const QModelIndex index = radky_->index(r);
+    ui_->ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    ui_->ListBox1->scrollTo(index);
+  };
+  // Within the same file no competitor moves (only the last one can go, cut
+  // off): their line with their name and other points is theirs, given
+  // points by the other program. Their line as it was may by now be a
+  // namesake's entered there, which must not take the selection.
+  if (vypsano_.tentyzSoubor(vypsanoPredtim) && radek < radky_->rowCount()) {
+    const QString radka = bezCisla(radky_->data(radky_->index(radek)).toString());
+    if (radka != kdo && bezBodu(radka) == bezBodu(kdo)) {
+      vyber(radek);
+      return;
+    }
+  }
   // The same competitor where the list still has as many lines like theirs:
   // the other program's commands keep the order of the competitors they do
   // not take away. Where that number changed, the one taken away may be the
@@ -597,9 +620,7 @@ void Tuvod::vypisSVyberem() {
   const std::vector<int> ted = stejne();
   if (ted.size() == predtim.size()) {
     const auto poradi = std::find(predtim.begin(), predtim.end(), radek) - predtim.begin();
-    const QModelIndex index = radky_->index(ted[static_cast<std::size_t>(poradi)]);
-    ui_->ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    ui_->ListBox1->scrollTo(index);
+    vyber(ted[static_cast<std::size_t>(poradi)]);
   }
 }
 

@@ -121,6 +121,53 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramKeepingTheSelection) {
   EXPECT_TRUE(selectedRows().isEmpty());
 }
 
+// Both organisers give points: the other program's points for the selected
+// competitor do not take the selection away, nor move it to a namesake it
+// entered meanwhile with the points the selected one had. (The window lists
+// both changes at once here, as it does after a box it showed meanwhile.)
+TEST_F(TwoPrograms, TheSelectionStaysOnTheCompetitorAnotherProgramGivesPoints) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> other;
+    QStringList followed;
+  } cases[] = {
+      {"points given to the selected",
+       [](Tseznam& o) { o.Bodovat(2, "5"); },
+       {"1. J1 P1 10", "2. Jan Novák 5", "3. J3 P3 30"}},
+      {"and a namesake entered with the points they had",
+       [](Tseznam& o) {
+         o.Bodovat(2, "5");
+         o.Pridat("Jan", "Novák");
+         o.Bodovat(4, "3");
+       },
+       {"1. J1 P1 10", "2. Jan Novák 5", "3. J3 P3 30", "4. Jan Novák 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(path("z.dat"), bytesOf({zaznam("J1", "P1", 10), zaznam("Jan", "Novák", 3),
+                                            zaznam("J3", "P3", 30)}));
+    uvod.otevriSoubor(qpath("z.dat"));
+    select(1);
+    ASSERT_EQ(selectedLine(), "2. Jan Novák 3");
+    // A slip in the points: while its box is up, the other program works.
+    type("Edit5", "1x");
+    test::Modals modals;
+    modals.dialog<QMessageBox>([&](QMessageBox* box) {
+      inAnotherProgram(path("z.dat"), c.other);
+      box->accept();
+    });
+    click("bodiky");
+    ASSERT_TRUE(modals.done());
+    test::waitUntil([&] { return rows() == c.followed; }, 5000);
+    ASSERT_EQ(rows(), c.followed);
+    EXPECT_EQ(selectedLine(), "2. Jan Novák 5");
+    type("Edit5", "12");
+    click("bodiky");
+    EXPECT_EQ(rows().at(1), "2. Jan Novák 12");
+    EXPECT_EQ(rows().mid(2), c.followed.mid(2));
+  }
+}
+
 // The organiser types 3, 7 for the competitor shown on line 37 just as the
 // window follows the other computer's change, between the two digits. The
 // number lands only on a line that still shows whom it showed when the
