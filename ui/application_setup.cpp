@@ -15,6 +15,7 @@
 #include "ui/file_sizes.h"
 #include "ui/icon_on_use.h"
 #include "ui/program_icon.h"
+#include "ui/typed_ahead.h"
 
 namespace zorvely {
 namespace {
@@ -134,6 +135,7 @@ void nastavAplikaci() {
   // find the icon and the program's name there too.
   QApplication::setWindowIcon(ikonaProgramu());
   QGuiApplication::setDesktopFileName(QStringLiteral("zorvely"));
+  sledujPsani();
 }
 
 }  // namespace zorvely

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "ui/typed_ahead.h"
+
 namespace zorvely {
 namespace {
 
@@ -16,6 +18,7 @@ void jednoTlacitko(QWidget* parent, QMessageBox::Icon icon, const QString& text)
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
+  const BezPsaniPredem bezPsani(&box);
   box.exec();
 }
 
@@ -27,6 +30,7 @@ QMessageBox::StandardButton otazka(QWidget* parent, const QString& text,
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(vychozi);
   box.setEscapeButton(escape);
+  const BezPsaniPredem bezPsani(&box);
   box.exec();
   // Closing the box from its frame also ends up at the escape button.
   auto* clicked = box.clickedButton();

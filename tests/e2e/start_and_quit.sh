@@ -155,6 +155,7 @@ question=$(window '^Potvrzen') || fail "the save prompt did not appear"
 wm_name=$(LC_ALL=C.UTF-8 xprop -id "$question" -notype WM_NAME)
 [ "$wm_name" = 'WM_NAME = "Potvrzení"' ] || fail "the box's title reaches X as $wm_name"
 xdotool windowfocus --sync "$question"
+sleep 0.5  # read first: a box takes no key typed on without a pause
 xdotool key n  # "Ne"
 dialog=$(window 'Otev') || fail "the open dialog did not appear"
 xdotool windowfocus --sync "$dialog"
@@ -173,6 +174,7 @@ fi
 xdotool key alt+k
 question=$(window '^Potvrzení$') || fail "Alt+K did not reach the main window after the open dialog"
 xdotool windowfocus --sync "$question"
+sleep 0.5
 xdotool key Return
 
 status=0

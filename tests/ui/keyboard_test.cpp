@@ -1,12 +1,16 @@
 // The keyboard on the real windows: Enter on buttons and in fields, the list's
 // first key, Tab in the preview, and the file dialogs' completion list.
+#include <QtTest/qtestkeyboard.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -173,6 +177,104 @@ TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
   EXPECT_EQ(
       readFile(path("novy.dat")),
       bytesOf({zaznam("Jana", "Edit4", 0), zaznam("Eva", "Mala", 12), zaznam("Eva", "Mala", 0)}));
+}
+
+// A key as the platform delivers it: to the window, with the time it was
+// typed (in ms of the platform's clock), a shortcut tried first.
+void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+             ulong at) {
+  QWindow* to = w->window()->windowHandle();
+  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text)) {
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  press.setTimestamp(at);
+  QApplication::sendEvent(to, &press);
+}
+
+// At the finish line the organiser types on without looking up. A box that
+// comes up meanwhile takes no key of that typing: the next competitor's Enter
+// would close a refusal unread, and a letter of a name typed after Ctrl+O
+// would press "Ano" of "Uložit změny?" (and the rest of the name save a copy
+// under it). The first key after a pause answers the box, Escape at once.
+TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+  };
+  const Key enter{Qt::Key_Return, {}, "\r"};
+  const struct {
+    const char* name;
+    bool savePrompt;  // Ctrl+O over a changed list, or points with no one selected
+    std::vector<Key> typedAhead;
+    bool closedByThem;
+    Key afterAPause;
+  } cases[] = {
+      {"the next competitor after refused points",
+       false,
+       {{Qt::Key_Z, Qt::AltModifier, "z"},
+        {Qt::Key_4, {}, "4"},
+        {Qt::Key_B, Qt::AltModifier, "b"},
+        {Qt::Key_8, {}, "8"},
+        enter},
+       false,
+       enter},
+      {"a name after Ctrl+O",
+       true,
+       {{Qt::Key_B, {}, "b"},
+        {Qt::Key_E, {}, "e"},
+        {Qt::Key_H, {}, "h"},
+        {Qt::Key_Period, {}, "."},
+        {Qt::Key_D, {}, "d"},
+        {Qt::Key_A, {}, "a"},
+        {Qt::Key_A, Qt::AltModifier, "a"},
+        enter},
+       false,
+       {Qt::Key_N, {}, "n"}},
+      {"Escape", false, {{Qt::Key_Escape, {}, "\x1b"}}, true, {}},
+  };
+  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
+  ulong at = 1'000'000;
+  newFileWith({{"Jan", "Novák"}});  // a change "Uložit změny?" asks about
+  const auto before = readFile(path("novy.dat"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closedByThem = false;
+    QString text;
+    test::Modals modals;
+    modals.dialog<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      for (const Key& k : c.typedAhead) {
+        typedAt(box, k.key, k.modifiers, k.text, at += 80);
+      }
+      // A button pressed by its access key clicks a moment later.
+      QTest::qWait(300);
+      closedByThem = !box->isVisible();
+      if (!closedByThem) {
+        typedAt(box, c.afterAPause.key, c.afterAPause.modifiers, c.afterAPause.text,
+                at += interval + 100);
+        test::waitUntil([&] { return !box->isVisible(); }, 1000);
+        EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
+        box->reject();
+      }
+    });
+    if (c.savePrompt) {
+      modals.file("");  // "Ne", then the open dialog given up
+      typedAt(&uvod, Qt::Key_Control, Qt::ControlModifier, {}, at += 1000);
+      menu("otevri");  // as Ctrl+O's O runs it
+    } else {
+      list()->clearSelection();
+      type("Edit5", "12");
+      find<QLineEdit>("Edit5")->setFocus();
+      typedAt(&uvod, Qt::Key_Return, {}, "\r", at += 1000);
+    }
+    EXPECT_TRUE(modals.done());
+    EXPECT_EQ(text, c.savePrompt ? "Uložit změny?" : "vyber závodníka");
+    EXPECT_EQ(closedByThem, c.closedByThem);
+    EXPECT_EQ(readFile(path("novy.dat")), before);
+    EXPECT_EQ(caption(), "Zorvely - novy.dat");
+  }
 }
 
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {

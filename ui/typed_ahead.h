@@ -1,0 +1,29 @@
+#pragma once
+
+class QWidget;
+
+namespace zorvely {
+
+// At the finish line the organiser types the next competitor without looking
+// up. A box that comes up meanwhile (points refused, "Uložit změny?") would
+// take those keys for its answer: an Enter closes it unread, a letter presses
+// the button whose access key it is.
+
+// Notes when each key was typed, from the application's start on, so that a
+// box can tell typing that began before it from an answer to it.
+void sledujPsani();
+
+// While it lives, `box` takes no key of the burst of typing it came up in: a
+// key typed less than the desktop's keyboard-search interval after the key
+// before it, by the platform's time of typing. The first key after a pause
+// answers the box as before, and so do Escape and a click. A key that has no
+// time of typing (one a program made) is never held back.
+class BezPsaniPredem {
+ public:
+  explicit BezPsaniPredem(QWidget* box);
+  ~BezPsaniPredem();
+  BezPsaniPredem(const BezPsaniPredem&) = delete;
+  BezPsaniPredem& operator=(const BezPsaniPredem&) = delete;
+};
+
+}  // namespace zorvely
