@@ -115,6 +115,11 @@ void Tjmena::ukaz() {
       move(naStredu(*this, *screen));
     }
   }
+  // show() leaves a minimised window out of sight, where the list would
+  // be appended unseen; maximised it stays.
+  if (isMinimized()) {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  }
   show();
   raise();
   activateWindow();

@@ -116,6 +116,25 @@ TEST_F(Preview, ZpetHidesAndTiskShowsItWhereItWas) {
   EXPECT_EQ(text(), "1. Jan Novák 0\n1. Jan Novák 0");
 }
 
+// A preview the organiser minimised comes back with the list appended,
+// rather than take it out of sight; one they maximised stays maximised.
+TEST_F(Preview, TiskBringsBackAMinimisedPreview) {
+  newFileWith({{"Jan", "Novák"}});
+  for (const Qt::WindowStates before :
+       {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+    SCOPED_TRACE(before == Qt::WindowMaximized ? "maximised" : "normal");
+    menu("tisk");
+    jmena.setWindowState(before);
+    jmena.setWindowState(jmena.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(jmena.isMinimized());
+    menu("tisk");
+    EXPECT_TRUE(jmena.isVisible());
+    EXPECT_FALSE(jmena.isMinimized());
+    EXPECT_EQ(jmena.windowState() & Qt::WindowMaximized, before & Qt::WindowMaximized);
+    click("Button2");
+  }
+}
+
 TEST_F(Preview, PismoChangesOnlyTheSelectedWord) {
   newFileWith({{"Jan", "Novák"}});
   menu("tisk");
