@@ -9,11 +9,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace zorvely {
 namespace {
@@ -37,12 +40,46 @@ void nakresliStranu(QPainter& painter, QTextDocument& kopie, const QSizeF& stran
   painter.restore();
 }
 
+// Ligatures ("fi" in "Žofie") go into a PDF as signs of their own (U+FB01),
+// and the name then reads back, is copied and is searched for as "Žoﬁe".
+// Qt sets no ligatures in text with a letter spacing; one of 100 % spaces
+// the letters as they were. Text with a spacing of its own keeps it.
+void bezLigatur(QTextDocument& kopie) {
+  QTextCharFormat rozpal;
+  rozpal.setFontLetterSpacingType(QFont::PercentageSpacing);
+  rozpal.setFontLetterSpacing(100);
+  // Runs of text without a spacing, neighbours joined: mostly one run.
+  std::vector<std::pair<int, int>> useky;
+  for (QTextBlock b = kopie.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.charFormat().fontLetterSpacing() != 0) {
+        continue;
+      }
+      // runs in neighbouring blocks join across the separator between them
+      if (!useky.empty() && useky.back().second + 1 >= f.position()) {
+        useky.back().second = f.position() + f.length();
+      } else {
+        useky.emplace_back(f.position(), f.position() + f.length());
+      }
+    }
+  }
+  QTextCursor kurzor(&kopie);
+  for (const auto& [od, po] : useky) {
+    kurzor.setPosition(od);
+    kurzor.setPosition(po, QTextCursor::KeepAnchor);
+    kurzor.mergeCharFormat(rozpal);
+  }
+}
+
 // The document on the printer's pages.
 Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
   printer.setDocName(title);
   // QTextDocument::print would add a 2 cm margin and page numbers of its own;
   // instead a copy is laid out on the printable rectangle itself.
   const std::unique_ptr<QTextDocument> kopie(text.clone());
+  kopie->setUndoRedoEnabled(false);
+  bezLigatur(*kopie);
   QImage obrazovka(1, 1, QImage::Format_RGB32);
   obrazovka.setDotsPerMeterX(qRound(kObrazovkaDpi * kPalcuNaMetr));
   obrazovka.setDotsPerMeterY(qRound(kObrazovkaDpi * kPalcuNaMetr));

@@ -116,6 +116,35 @@ TEST_F(Printing, EveryLineInOrderTitledWithTheWorkingFile) {
   EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
 }
 
+// Czech names, 20 characters long too, read back from the PDF letter for
+// letter, so that a search for a name there finds it: "fi" in "Žofie" or
+// "ffl" in "Kofflerová" is no ligature sign of its own (U+FB01), in the
+// preview's font and in one chosen with "Písmo".
+TEST_F(Printing, NamesReadBackFromThePdfAsTheyAreWritten) {
+  test::writeFile(
+      path("zavod.dat"),
+      test::bytesOf({test::zaznam("Žofie", "Šťastný", 12), test::zaznam("Ňůňa", "Ďáblová", 0),
+                     test::zaznam("Ďobromila Ňůňa Žofie", "Šťastná-Rafflová Ťuk", -3),
+                     test::zaznam("Steffi", "Kofflerová", 7)}));
+  uvod.otevriSoubor(qpath("zavod.dat"));
+  menu("tisk");
+  const std::vector<std::string> expected = {"1. Žofie Šťastný 12", "2. Ňůňa Ďáblová 0",
+                                             "3. Ďobromila Ňůňa Žofie Šťastná-Rafflová Ťuk -3",
+                                             "4. Steffi Kofflerová 7"};
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + print("preview.pdf") + "' -")), expected);
+
+  jmena.text()->selectAll();
+  test::Modals modals;
+  modals.dialog<QFontDialog>([](QFontDialog* dialog) {
+    dialog->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  click("Button3");
+  ASSERT_TRUE(modals.done());
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + print("chosen.pdf") + "' -")), expected);
+}
+
 TEST_F(Printing, TheTitleIsTheFileOpenAtPrintingTime) {
   listOf(2, "prvni.dat");
   test::writeFile(path("druhy.dat"), {});
