@@ -136,12 +136,17 @@ Tjmena::Pridavani::Pridavani(Tjmena& jmena)
       pozice_(kurzor_.position()),
       kotva_(kurzor_.anchor()),
       pismo_(kurzor_.charFormat()),
+      krok_(doc_),
       zastupce_(std::make_unique<QTextDocument>()) {
   edit_->setDocument(zastupce_.get());
   doc_->setDocumentLayout(nullptr);
+  // A long list comes in several insertions; Ctrl+Z in the text takes
+  // them back together, not leave the first ones of a "Tisk" pressed twice.
+  krok_.beginEditBlock();
 }
 
 Tjmena::Pridavani::~Pridavani() {
+  krok_.endEditBlock();
   edit_->setDocument(doc_);
   // The insertion point stays where the user left it, with its font.
   kurzor_.setPosition(kotva_);

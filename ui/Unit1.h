@@ -55,6 +55,7 @@ class Tjmena : public QWidget {
     int pozice_;
     int kotva_;
     QTextCharFormat pismo_;
+    QTextCursor krok_;                         // holds the whole appending as one step of Ctrl+Z
     std::unique_ptr<QTextDocument> zastupce_;  // what the edit shows meanwhile
   };
 

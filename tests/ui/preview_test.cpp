@@ -335,6 +335,38 @@ TEST_F(Preview, ALongListArrivesWholeAcrossBlocks) {
   }));
 }
 
+// "Tisk" pressed twice by mistake is taken back in the text with one Ctrl+Z,
+// however many blocks of lines it appended: one press used to leave the
+// second copy's first 4096 competitors in the text, to be printed twice.
+TEST_F(Preview, CtrlZTakesBackAWholeTisk) {
+  constexpr int kPocet = 4100;  // more than one block
+  std::vector<Tzaznam> records;
+  QStringList seznam;
+  for (int k = 1; k <= kPocet; ++k) {
+    records.push_back(zaznam("J" + std::to_string(k), "P", k));
+    seznam << QString("%1. J%1 P %1").arg(k);
+  }
+  test::writeFile(path("dlouhy.dat"), bytesOf(records));
+  uvod.otevriSoubor(qpath("dlouhy.dat"));
+  test::typeText(edit(), "Vysledky");
+  menu("tisk");
+  menu("tisk");
+  const QString jednou = "Vysledky\n" + seznam.join(u'\n');
+  // the whole text compared, its lines counted in a failure's message
+  const auto is = [&](const QString& ocekavany) {
+    return text() == ocekavany ? testing::AssertionSuccess()
+                               : testing::AssertionFailure() << text().count(u'\n') + 1 << " lines";
+  };
+  ASSERT_TRUE(is(jednou + "\n" + seznam.join(u'\n')));
+
+  QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(is(jednou));
+  QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(is("Vysledky"));
+  QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(is(jednou));
+}
+
 // The insertion point stays where the user left it, with the font chosen for
 // it, and the text is the same document as before.
 TEST_F(Preview, TiskLeavesTheInsertionPointAndItsFontAlone) {
