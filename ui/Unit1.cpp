@@ -181,12 +181,15 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
   QTextCursor konec(doc_);
   konec.movePosition(QTextCursor::End);
   konec.beginEditBlock();
+  // The list comes in the preview's own font: a new paragraph would take
+  // the font of the text before, and a last line struck out in red would
+  // strike out the whole list.
   if (!doc_->isEmpty()) {
-    konec.insertBlock();
+    konec.insertBlock(QTextBlockFormat(), QTextCharFormat());
   }
   // Plain text: a name like "<b>Jan</b>" is shown as typed; each line feed
   // starts a new paragraph.
-  konec.insertText(text);
+  konec.insertText(text, QTextCharFormat());
   konec.endEditBlock();
 }
 

@@ -367,6 +367,47 @@ TEST_F(Preview, CtrlZTakesBackAWholeTisk) {
   EXPECT_TRUE(is(jednou));
 }
 
+// The organiser strikes out the last competitor in red (disqualified); the
+// list "Tisk" appends next comes in the preview's own font, not struck out
+// and red from first to last. The struck line stays as they made it.
+TEST_F(Preview, TheAppendedListDoesNotTakeTheLastLinesFont) {
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  menu("tisk");
+  QTextCursor posledni(edit()->document());
+  posledni.movePosition(QTextCursor::End);
+  posledni.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+  edit()->setTextCursor(posledni);
+  test::Modals modals;
+  modals.dialog<QFontDialog>([](QFontDialog* dialog) {
+    QFont vyskrtnuto = dialog->currentFont();
+    vyskrtnuto.setStrikeOut(true);
+    vyskrtnuto.setPointSize(vyskrtnuto.pointSize() + 5);
+    dialog->setCurrentFont(vyskrtnuto);
+    auto* barva = dialog->findChild<QComboBox*>("barva");
+    barva->setCurrentIndex(barva->findText("Červená"));
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+  });
+  click("Button3");
+  ASSERT_TRUE(modals.done());
+  menu("tisk");
+  ASSERT_EQ(text(), "1. Jan Novák 0\n2. Eva Malá 0\n1. Jan Novák 0\n2. Eva Malá 0");
+
+  const QTextCharFormat prvni = edit()->document()->begin().begin().fragment().charFormat();
+  int radek = 0;
+  for (QTextBlock b = edit()->document()->begin(); b.isValid(); b = b.next(), ++radek) {
+    SCOPED_TRACE(radek);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      EXPECT_EQ(f.fontStrikeOut(), radek == 1);
+      EXPECT_EQ(f.foreground().color() == QColor(255, 0, 0), radek == 1);
+      if (radek != 1) {
+        EXPECT_EQ(f.font(), prvni.font());
+      }
+    }
+  }
+}
+
 // The insertion point stays where the user left it, with the font chosen for
 // it, and the text is the same document as before.
 TEST_F(Preview, TiskLeavesTheInsertionPointAndItsFontAlone) {
