@@ -72,6 +72,19 @@ void bezLigatur(QTextDocument& kopie) {
   }
 }
 
+// Text pasted as preformatted or not to be wrapped (results from a web page)
+// would run off the paper's edge and be cut there: on paper every line
+// wraps, as the preview's own lines do.
+void zalomVse(QTextDocument& kopie) {
+  QTextBlockFormat zalomit;
+  zalomit.setNonBreakableLines(false);
+  for (QTextBlock b = kopie.begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().nonBreakableLines()) {
+      QTextCursor(b).mergeBlockFormat(zalomit);
+    }
+  }
+}
+
 // The document on the printer's pages.
 Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
   printer.setDocName(title);
@@ -80,6 +93,7 @@ Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
   const std::unique_ptr<QTextDocument> kopie(text.clone());
   kopie->setUndoRedoEnabled(false);
   bezLigatur(*kopie);
+  zalomVse(*kopie);
   QImage obrazovka(1, 1, QImage::Format_RGB32);
   obrazovka.setDotsPerMeterX(qRound(kObrazovkaDpi * kPalcuNaMetr));
   obrazovka.setDotsPerMeterY(qRound(kObrazovkaDpi * kPalcuNaMetr));

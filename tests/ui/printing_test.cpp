@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -503,6 +504,29 @@ TEST_F(Printing, AFontChosenOnADarkDesktopPrintsInBlack) {
   EXPECT_EQ(nonEmptyLines(run("pdftotext '" + path("tmava.pdf") + "' -")),
             std::vector<std::string>{"Výsledky závodu"});
   EXPECT_GT(inkedPixels(path("tmava.pdf")), 20) << "the text printed invisible";
+}
+
+// A text's letters without its white space: where a line wrapped does not
+// matter, only that nothing went missing.
+std::string letters(std::string text) {
+  std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  return text;
+}
+
+// Results pasted from a web page into the preview often come as preformatted
+// text or in lines that must not wrap; wider than the paper, their ends were
+// cut off at its edge. On paper every line wraps, as the preview's own do.
+TEST_F(Printing, PastedLinesThatDoNotWrapAreWrappedOnPaper) {
+  const std::string radek =
+      "1. Šťastný Žofie SK Ďáblice 0:41:07 120 bodů 2. Ňůňa Ďáblová TJ Sokol Žďár 0:42:55 "
+      "110 bodů 3. Nováčková Eva AC Černošice 0:43:10 100 bodů KONEC";
+  for (const char* html : {"<pre>%1</pre>", "<p style=\"white-space: nowrap\">%1</p>"}) {
+    SCOPED_TRACE(html);
+    jmena.text()->clear();
+    jmena.text()->textCursor().insertHtml(
+        QString::fromUtf8(html).arg(QString::fromStdString(radek).toHtmlEscaped()));
+    EXPECT_EQ(letters(run("pdftotext '" + print("vlozeno.pdf") + "' -")), letters(radek));
+  }
 }
 
 TEST_F(Printing, AnEmptyPreviewIsOneBlankPage) {
