@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -85,6 +87,31 @@ void zalomVse(QTextDocument& kopie) {
   }
 }
 
+// A table pasted with widths of its own (a web page's results) may be wider
+// than the paper and be cut at its edge: its widths then give way to the
+// page's, and its columns share that.
+void zuzTabulky(QTextFrame& ramec, double sirka) {
+  for (QTextFrame* dite : ramec.childFrames()) {
+    if (auto* tabulka = qobject_cast<QTextTable*>(dite)) {
+      QTextTableFormat format = tabulka->format();
+      double pevne =
+          format.width().type() == QTextLength::FixedLength ? format.width().rawValue() : 0;
+      double sloupce = 0;
+      for (const QTextLength& sloupec : format.columnWidthConstraints()) {
+        if (sloupec.type() == QTextLength::FixedLength) {
+          sloupce += sloupec.rawValue();
+        }
+      }
+      if (std::max(pevne, sloupce) > sirka) {
+        format.setWidth(QTextLength());
+        format.clearColumnWidthConstraints();
+        tabulka->setFormat(format);
+      }
+    }
+    zuzTabulky(*dite, sirka);
+  }
+}
+
 // The document on the printer's pages.
 Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title) {
   printer.setDocName(title);
@@ -114,6 +141,7 @@ Tisk nakresli(const QTextDocument& text, QPrinter& printer, const QString& title
   const QSizeF strana(oblast.width() * kObrazovkaDpi,
                       std::floor(oblast.height() * kObrazovkaDpi * 64) / 64);
   kopie->setPageSize(strana);
+  zuzTabulky(*kopie->rootFrame(), strana.width());
   // The print dialog's "Strany od … do" (Qt offers it wherever CUPS is,
   // for a PDF file too): the pages of it that the text has.
   const int stran = kopie->pageCount();
