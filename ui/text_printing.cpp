@@ -94,15 +94,16 @@ void zuzTabulky(QTextFrame& ramec, double sirka) {
   for (QTextFrame* dite : ramec.childFrames()) {
     if (auto* tabulka = qobject_cast<QTextTable*>(dite)) {
       QTextTableFormat format = tabulka->format();
-      double pevne =
-          format.width().type() == QTextLength::FixedLength ? format.width().rawValue() : 0;
+      // the table's width, fixed or a share of the page ("180%")
+      const double celkem =
+          format.width().type() == QTextLength::VariableLength ? 0 : format.width().value(sirka);
       double sloupce = 0;
       for (const QTextLength& sloupec : format.columnWidthConstraints()) {
         if (sloupec.type() == QTextLength::FixedLength) {
           sloupce += sloupec.rawValue();
         }
       }
-      if (std::max(pevne, sloupce) > sirka) {
+      if (std::max(celkem, sloupce) > sirka) {
         format.setWidth(QTextLength());
         format.clearColumnWidthConstraints();
         tabulka->setFormat(format);

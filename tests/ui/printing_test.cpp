@@ -514,15 +514,16 @@ std::string letters(std::string text) {
 }
 
 // Results pasted from a web page into the preview often come as preformatted
-// text, in lines that must not wrap or in a table of a fixed width; wider
-// than the paper, their ends were cut off at its edge. On paper every line
-// wraps, as the preview's own do, and a table is as wide as the page at most.
+// text, in lines that must not wrap or in a table of a fixed width (or of
+// more than 100 % of it); wider than the paper, their ends were cut off at its edge. On paper every
+// line wraps, as the preview's own do, and a table is as wide as the page at most.
 TEST_F(Printing, PastedLinesThatDoNotWrapAreWrappedOnPaper) {
   const std::string radek =
       "1. Šťastný Žofie SK Ďáblice 0:41:07 120 bodů 2. Ňůňa Ďáblová TJ Sokol Žďár 0:42:55 "
       "110 bodů 3. Nováčková Eva AC Černošice 0:43:10 100 bodů KONEC";
   for (const char* html : {"<pre>%1</pre>", "<p style=\"white-space: nowrap\">%1</p>",
                            "<table width=\"1500\" border=\"1\"><tr><td>%1</td></tr></table>",
+                           "<table width=\"180%\" border=\"1\"><tr><td>%1</td></tr></table>",
                            "<table border=\"1\"><tr><td width=\"900\">Pořadí</td>"
                            "<td width=\"900\">%1</td></tr></table>"}) {
     SCOPED_TRACE(html);
