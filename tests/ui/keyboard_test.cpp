@@ -14,6 +14,7 @@
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/typed_ahead.h"
 
 namespace zorvely {
 namespace {
@@ -275,6 +276,73 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
     EXPECT_EQ(readFile(path("novy.dat")), before);
     EXPECT_EQ(caption(), "Zorvely - novy.dat");
   }
+}
+
+// The guard on its own, key by key, by the time each key was typed: a box
+// (a field in it shows what reached it) and a field outside it where the
+// typing before the box went. The platform's clock is 32 bits of ms and
+// wraps; a key a program made has no time and neither is held back nor
+// ends the typing; a box over another is guarded by its own typing.
+TEST(TypedAhead, ABoxTakesTheFirstKeyAfterAPauseAndEveryKeyAfterIt) {
+  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
+  QLineEdit outside;
+  QWidget boxA, boxB;
+  auto* fieldA = new QLineEdit(&boxA);
+  auto* fieldB = new QLineEdit(&boxB);
+  // Types "x" at the given time into the field, and says whether it arrived.
+  const auto typed = [](QLineEdit* field, ulong at) {
+    const QString before = field->text();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    press.setTimestamp(at);
+    QApplication::sendEvent(field, &press);
+    return field->text() != before;
+  };
+  struct Key {
+    ulong at;    // 0 for a key a program made
+    bool taken;  // or held back
+  };
+  const ulong wrap = 1ul << 32;
+  const struct {
+    const char* name;
+    ulong typedBefore;  // the last key typed outside before the box came up
+    std::vector<Key> keys;
+  } cases[] = {
+      {"after a pause",
+       5'000'000,
+       {{5'000'000 + 3 * interval, true}, {5'000'000 + 3 * interval + 50, true}}},
+      {"typed on",
+       6'000'000,
+       {{6'000'080, false},
+        {6'000'160, false},
+        {6'000'160 + interval + 1, true},
+        {6'000'240 + interval + 1, true}}},
+      {"typed on across the clock's wrap",
+       wrap - interval / 2,
+       {{interval / 4, false}, {interval / 4 + interval + 1, true}}},
+      {"after a pause across the clock's wrap", wrap - interval, {{2 * interval, true}}},
+      {"a key a program made amid the typing",
+       7'000'000,
+       {{0, true}, {7'000'080, false}, {0, true}, {7'000'080 + interval + 1, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(typed(&outside, c.typedBefore));
+    const BezPsaniPredem guard(&boxA);
+    for (std::size_t k = 0; k < c.keys.size(); ++k) {
+      EXPECT_EQ(typed(fieldA, c.keys[k].at), c.keys[k].taken) << "key " << k;
+    }
+  }
+
+  // A box over one whose typing was answered holds back the typing it came
+  // up in, and the box under it, once back in front, takes keys again.
+  ASSERT_TRUE(typed(&outside, 8'000'000));
+  const BezPsaniPredem underneath(&boxA);
+  EXPECT_TRUE(typed(fieldA, 8'000'000 + 2 * interval));  // Tab after reading, say
+  {
+    const BezPsaniPredem over(&boxB);
+    EXPECT_FALSE(typed(fieldB, 8'000'080 + 2 * interval));
+  }
+  EXPECT_TRUE(typed(fieldA, 8'000'160 + 2 * interval));
 }
 
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
