@@ -10,7 +10,7 @@ namespace zorvely {
 // make one number, with or without Shift between them; any other key, a
 // shortcut included, ends it. A number the list does not hold selects no
 // line, nor does one that the list, listed anew while it was typed, now
-// holds on a line that showed someone else when it was begun.
+// holds on a line that read otherwise when it was begun.
 void vyberCislem(QAbstractItemView* list);
 
 }  // namespace zorvely

@@ -187,6 +187,8 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
       {"ranked between the digits", true, [](Tseznam& o) { o.Seradit(); }, ""},
       {"points given to another between the digits", true, [](Tseznam& o) { o.Bodovat(12, "99"); },
        "37. J37 P37 37"},
+      {"points given to the one at 37 between the digits", true,
+       [](Tseznam& o) { o.Bodovat(37, "99"); }, ""},
       {"ranked before the first digit", false, [](Tseznam& o) { o.Seradit(); }, "37. J4 P4 4"},
   };
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
