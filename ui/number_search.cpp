@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <map>
+#include <algorithm>
+#include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zorvely {
 namespace {
@@ -96,7 +98,7 @@ class VyberCislem final : public QObject {
  private:
   void zacniCislo() {
     cislo_.clear();
-    radkyPredtim_.reset();
+    predtim_.reset();
   }
 
   // The list is listed anew while a number is typed ("3" typed, "7" to
@@ -105,10 +107,10 @@ class VyberCislem final : public QObject {
   // The lines the number may still reach are kept as they were when it
   // began, however often the list is listed meanwhile.
   void zapamatujRadky() {
-    if (cislo_.isEmpty() || radkyPredtim_) {
+    if (cislo_.isEmpty() || predtim_) {
       return;
     }
-    radkyPredtim_.emplace();
+    predtim_.emplace();
     const qint64 radku = list_->model()->rowCount();
     bool ok = false;
     const qint64 zacatek = cislo_.toLongLong(&ok);
@@ -116,12 +118,26 @@ class VyberCislem final : public QObject {
       return;  // no line to reach: none is kept
     }
     // "3" may still become 3x, 3xx, ...; line 3 itself is selected already.
-    for (qint64 od = zacatek * 10, pocet = 10; od <= radku; od *= 10, pocet *= 10) {
-      for (qint64 k = od; k < od + pocet && k <= radku; ++k) {
-        radkyPredtim_->emplace(k,
-                               list_->model()->index(static_cast<int>(k - 1), 0).data().toString());
+    // A line is kept as a hash of its text: "1" in a list of 1 000 000 may
+    // still reach 111 111 lines.
+    try {
+      for (qint64 od = zacatek * 10, pocet = 10; od <= radku; od *= 10, pocet *= 10) {
+        auto& [prvni, otisky] = predtim_->emplace_back(od, std::vector<std::size_t>());
+        const qint64 posledni = std::min(od + pocet - 1, radku);
+        otisky.reserve(static_cast<std::size_t>(posledni - prvni + 1));
+        for (qint64 k = od; k <= posledni; ++k) {
+          otisky.push_back(qHash(radka(k)));
+        }
       }
+    } catch (const std::bad_alloc&) {
+      // Without room for them no line is reachable: points typed next are
+      // refused rather than given to whoever is there now.
+      predtim_.emplace();
     }
+  }
+
+  QString radka(qint64 k) const {
+    return list_->model()->index(static_cast<int>(k - 1), 0).data().toString();
   }
 
   // Whether the digit typed at this time goes on the number before it. The
@@ -153,23 +169,26 @@ class VyberCislem final : public QObject {
     if (!ok || k < 1 || k > list_->model()->rowCount()) {
       return -1;
     }
-    const QString radka = list_->model()->index(k - 1, 0).data().toString();
-    // Begun on lines listed since: only a line that still shows the
-    // competitor it showed then.
-    if (radkyPredtim_) {
-      const auto predtim = radkyPredtim_->find(k);
-      if (predtim == radkyPredtim_->end() || predtim->second != radka) {
+    const QString text = radka(k);
+    // Begun on lines listed since: only a line that reads as it did then.
+    if (predtim_) {
+      const auto dekada = std::find_if(predtim_->begin(), predtim_->end(), [k](const auto& d) {
+        return k >= d.first && k - d.first < static_cast<qint64>(d.second.size());
+      });
+      if (dekada == predtim_->end() ||
+          dekada->second[static_cast<std::size_t>(k - dekada->first)] != qHash(text)) {
         return -1;
       }
     }
-    return radka.startsWith(cislo + QStringLiteral(". ")) ? k - 1 : -1;
+    return text.startsWith(cislo + QStringLiteral(". ")) ? k - 1 : -1;
   }
 
   QAbstractItemView* list_;
   QString cislo_;
   // The lines the number could reach when the list was first listed anew
-  // while it was typed, by their number; none while it was not.
-  std::optional<std::map<qint64, QString>> radkyPredtim_;
+  // while it was typed: for each run of them (30-39, 300-399, ...) its first
+  // line's number and a hash of each line's text. None while it was not.
+  std::optional<std::vector<std::pair<qint64, std::vector<std::size_t>>>> predtim_;
   QElapsedTimer psano_;  // since the last digit was handled
   ulong napsano_ = 0;    // when it was typed, where the platform says
 };
