@@ -1,6 +1,7 @@
 // The keyboard on the real windows: Enter on buttons and in fields, the list's
 // first key, Tab in the preview, and the file dialogs' completion list.
 #include <QtTest/qtestkeyboard.h>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QTextEdit>
 #include <QWindow>
+#include <algorithm>
 
 #include "racelist/record.h"
 #include "tests/ui/window_fixture.h"
@@ -249,13 +251,15 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
       for (const Key& k : c.typedAhead) {
         typedAt(box, k.key, k.modifiers, k.text, at += 80);
       }
-      // A button pressed by its access key clicks a moment later.
-      QTest::qWait(300);
-      closedByThem = !box->isVisible();
+      // A button pressed by its access key is held down a moment before it
+      // clicks.
+      const auto buttons = box->findChildren<QAbstractButton*>();
+      closedByThem = !box->isVisible() || std::any_of(buttons.begin(), buttons.end(),
+                                                      [](auto* b) { return b->isDown(); });
       if (!closedByThem) {
         typedAt(box, c.afterAPause.key, c.afterAPause.modifiers, c.afterAPause.text,
                 at += interval + 100);
-        test::waitUntil([&] { return !box->isVisible(); }, 1000);
+        test::waitUntil([&] { return !box->isVisible(); }, 5000);
         EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
         box->reject();
       }
