@@ -22,7 +22,7 @@ class Psani final : public QObject {
   }
 
   // A box shown over another guards itself until it goes.
-  void chran(QWidget* box) { boxy_.push_back({box, true}); }
+  void chran(QWidget* box) { boxy_.push_back({box, true, posledni_}); }
   void uvolni() { boxy_.pop_back(); }
 
   bool eventFilter(QObject* komu, QEvent* event) override {
@@ -48,10 +48,15 @@ class Psani final : public QObject {
         (widget != box.box && !box.box->isAncestorOf(widget)) || klavesa->key() == Qt::Key_Escape) {
       return false;
     }
-    // The platform's clock is 32 bits of milliseconds, which wrap.
+    // The platform's clock is 32 bits of milliseconds, which wrap. A key in
+    // the same millisecond as the last one before the box came up is
+    // another key, typed with no gap at all (by a program or a barcode
+    // reader). A held key's repeats are no answer either, though the first
+    // comes later than the interval.
     const bool vDavce =
-        predtim_ != 0 && static_cast<quint32>(kdy - predtim_) <
-                             static_cast<quint32>(QApplication::keyboardInputInterval());
+        kdy == box.odKlavesy || klavesa->isAutoRepeat() ||
+        (predtim_ != 0 && static_cast<quint32>(kdy - predtim_) <
+                              static_cast<quint32>(QApplication::keyboardInputInterval()));
     if (!vDavce) {
       box.chranit = false;  // read, then answered
       return false;
@@ -67,7 +72,8 @@ class Psani final : public QObject {
 
   struct Chraneny {
     QPointer<QWidget> box;
-    bool chranit;  // until the first key after a pause
+    bool chranit;     // until the first key after a pause
+    ulong odKlavesy;  // the time of the last key before the box came up
   };
   std::vector<Chraneny> boxy_;
   ulong posledni_ = 0;  // the last key's time of typing

@@ -184,13 +184,14 @@ TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
 
 // A key as the platform delivers it: to the window, with the time it was
 // typed (in ms of the platform's clock), a shortcut tried first.
+// A held key's repeats come as such.
 void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
-             ulong at) {
+             ulong at, bool repeat = false) {
   QWindow* to = w->window()->windowHandle();
-  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text)) {
+  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text, repeat)) {
     return;
   }
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
   press.setTimestamp(at);
   QApplication::sendEvent(to, &press);
 }
@@ -347,6 +348,53 @@ TEST(TypedAhead, ABoxTakesTheFirstKeyAfterAPauseAndEveryKeyAfterIt) {
     EXPECT_FALSE(typed(fieldB, 8'000'080 + 2 * interval));
   }
   EXPECT_TRUE(typed(fieldA, 8'000'160 + 2 * interval));
+}
+
+// Typing on that has no pause in it by the keys' times either: two keys in
+// one millisecond (a number typed by a program or a barcode reader), and a
+// key held down, whose first repeat comes later than the interval after the
+// press. Neither closes the refusal; the next key after a pause still does.
+TEST_F(Keyboard, ABoxTakesNoKeyOfTypingWithoutAGapNorAHeldKey) {
+  struct Key {
+    ulong after;  // ms after the key before it
+    bool repeat;
+  };
+  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
+  const struct {
+    const char* name;
+    std::vector<Key> typedAhead;  // Enter, after the Enter that brought the box up
+  } cases[] = {
+      {"a second Enter in the same millisecond", {{0, false}}},
+      {"Enter held down", {{interval + 260, true}, {40, true}, {40, true}}},
+  };
+  ulong at = 1'000'000;
+  newFileWith({{"Jan", "Novák"}});
+  const auto before = readFile(path("novy.dat"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool closedByThem = true;
+    test::Modals modals;
+    modals.dialog<QMessageBox>([&](QMessageBox* box) {
+      for (const Key& k : c.typedAhead) {
+        typedAt(box, Qt::Key_Return, {}, "\r", at += k.after, k.repeat);
+      }
+      QTest::qWait(300);
+      closedByThem = !box->isVisible();
+      if (!closedByThem) {
+        typedAt(box, Qt::Key_Return, {}, "\r", at += interval + 100);
+        test::waitUntil([&] { return !box->isVisible(); }, 1000);
+        EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
+        box->reject();
+      }
+    });
+    list()->clearSelection();
+    type("Edit5", "12");
+    find<QLineEdit>("Edit5")->setFocus();
+    typedAt(&uvod, Qt::Key_Return, {}, "\r", at += 1000);
+    EXPECT_TRUE(modals.done());
+    EXPECT_FALSE(closedByThem);
+    EXPECT_EQ(readFile(path("novy.dat")), before);
+  }
 }
 
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
