@@ -1,6 +1,7 @@
 #include "ui/typed_ahead.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
@@ -26,6 +27,10 @@ class Psani final : public QObject {
   void uvolni() { boxy_.pop_back(); }
 
   bool eventFilter(QObject* komu, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && !boxy_.empty() && komu == boxy_.back().box) {
+      zaktivnen(boxy_.back());
+      return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
       return false;
     }
@@ -38,6 +43,7 @@ class Psani final : public QObject {
     // to parents); all of them see it with one time.
     if (kdy != posledni_) {
       predtim_ = std::exchange(posledni_, kdy);
+      posledniPrisla_ = hodiny_.elapsed();
     }
     if (boxy_.empty()) {
       return false;
@@ -53,10 +59,14 @@ class Psani final : public QObject {
     // another key, typed with no gap at all (by a program or a barcode
     // reader). A held key's repeats are no answer either, though the first
     // comes later than the interval.
+    const auto pred = [](ulong a, ulong b) { return static_cast<qint32>(a - b) < 0; };
+    const ulong odAktivace =
+        box.aktivni != 0 && pred(predtim_, box.aktivni) ? box.aktivni : predtim_;
     const bool vDavce =
         kdy == box.odKlavesy || klavesa->isAutoRepeat() ||
-        (predtim_ != 0 && static_cast<quint32>(kdy - predtim_) <
-                              static_cast<quint32>(QApplication::keyboardInputInterval()));
+        (odAktivace != 0 && (pred(kdy, odAktivace) ||
+                             static_cast<quint32>(kdy - odAktivace) <
+                                 static_cast<quint32>(QApplication::keyboardInputInterval())));
     if (!vDavce) {
       box.chranit = false;  // read, then answered
       return false;
@@ -68,16 +78,32 @@ class Psani final : public QObject {
   }
 
  private:
-  using QObject::QObject;
+  explicit Psani(QObject* parent) : QObject(parent) { hodiny_.start(); }
+
+  struct Chraneny;
+  // The keys typed before the window manager makes the box active reach the
+  // blocked window behind it, which drops them unseen here: the box's first
+  // key may seem to follow a pause that was typing. The box's activation
+  // counts as a key, on the platform's clock as far as the last key seen
+  // tells it; keys delivered late (typed while a long command ran) then fall
+  // before it.
+  void zaktivnen(Chraneny& box) const {
+    if (posledni_ != 0) {
+      box.aktivni = posledni_ + static_cast<ulong>(hodiny_.elapsed() - posledniPrisla_);
+    }
+  }
 
   struct Chraneny {
     QPointer<QWidget> box;
-    bool chranit;     // until the first key after a pause
-    ulong odKlavesy;  // the time of the last key before the box came up
+    bool chranit;       // until the first key after a pause
+    ulong odKlavesy;    // the time of the last key before the box came up
+    ulong aktivni = 0;  // when it became active, on the platform's clock
   };
   std::vector<Chraneny> boxy_;
   ulong posledni_ = 0;  // the last key's time of typing
   ulong predtim_ = 0;   // the key's before it
+  QElapsedTimer hodiny_;
+  qint64 posledniPrisla_ = 0;  // when the last key came, on hodiny_
 };
 
 }  // namespace

@@ -397,6 +397,43 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTypingWithoutAGapNorAHeldKey) {
   }
 }
 
+// A box takes the keyboard only once the window manager has made it active;
+// the keys typed until then reach the blocked main window, which drops them
+// unseen. The first key the box gets may then follow the key that brought it
+// up by more than the interval, though it came in the middle of the typing:
+// it was typed just after the box became active, and is no answer.
+TEST_F(Keyboard, ABoxTakesNoKeyTypedJustAfterItBecameActive) {
+  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
+  ulong at = 1'000'000;
+  newFileWith({{"Jan", "Novák"}});
+  const auto before = readFile(path("novy.dat"));
+  bool closedByTheTyping = true;
+  test::Modals modals;
+  modals.dialog<QMessageBox>([&](QMessageBox* box) {
+    // A window manager slow to give the box the keyboard, meanwhile "1",
+    // "2" typed and dropped.
+    QTest::qWait(static_cast<int>(interval) + 300);
+    QEvent active(QEvent::WindowActivate);
+    QApplication::sendEvent(box, &active);
+    typedAt(box, Qt::Key_Return, {}, "\r", at += interval + 350);
+    QTest::qWait(300);
+    closedByTheTyping = !box->isVisible();
+    if (!closedByTheTyping) {
+      typedAt(box, Qt::Key_Return, {}, "\r", at += 10 * interval);
+      test::waitUntil([&] { return !box->isVisible(); }, 1000);
+      EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
+      box->reject();
+    }
+  });
+  list()->clearSelection();
+  type("Edit5", "12");
+  find<QLineEdit>("Edit5")->setFocus();
+  typedAt(&uvod, Qt::Key_Return, {}, "\r", at);
+  EXPECT_TRUE(modals.done());
+  EXPECT_FALSE(closedByTheTyping);
+  EXPECT_EQ(readFile(path("novy.dat")), before);
+}
+
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}, {"Petr", "Kos"}});
   struct Case {
