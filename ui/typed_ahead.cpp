@@ -23,7 +23,7 @@ class Psani final : public QObject {
   }
 
   // A box shown over another guards itself until it goes.
-  void chran(QWidget* box) { boxy_.push_back({box, true, posledni_}); }
+  void chran(QWidget* box) { boxy_.push_back({box, true}); }
   void uvolni() { boxy_.pop_back(); }
 
   bool eventFilter(QObject* komu, QEvent* event) override {
@@ -54,18 +54,17 @@ class Psani final : public QObject {
         (widget != box.box && !box.box->isAncestorOf(widget)) || klavesa->key() == Qt::Key_Escape) {
       return false;
     }
-    // The platform's clock is 32 bits of milliseconds, which wrap. A key in
-    // the same millisecond as the last one before the box came up is
-    // another key, typed with no gap at all (by a program or a barcode
-    // reader). A held key's repeats are no answer either, though the first
-    // comes later than the interval.
+    // The pause is counted from the key before, or from when the box became
+    // active where that came later; the platform's clock is 32 bits of
+    // milliseconds, which wrap. A held key's repeats are no answer either,
+    // though the first comes later than the interval.
     const auto pred = [](ulong a, ulong b) { return static_cast<qint32>(a - b) < 0; };
     const ulong odAktivace =
         box.aktivni != 0 && pred(predtim_, box.aktivni) ? box.aktivni : predtim_;
     const bool vDavce =
-        kdy == box.odKlavesy || klavesa->isAutoRepeat() ||
+        klavesa->isAutoRepeat() ||
         (odAktivace != 0 && (pred(kdy, odAktivace) ||
-                             static_cast<quint32>(kdy - odAktivace) <
+                             static_cast<quint32>(kdy - odAktivace) <=
                                  static_cast<quint32>(QApplication::keyboardInputInterval())));
     if (!vDavce) {
       box.chranit = false;  // read, then answered
@@ -96,7 +95,6 @@ class Psani final : public QObject {
   struct Chraneny {
     QPointer<QWidget> box;
     bool chranit;       // until the first key after a pause
-    ulong odKlavesy;    // the time of the last key before the box came up
     ulong aktivni = 0;  // when it became active, on the platform's clock
   };
   std::vector<Chraneny> boxy_;

@@ -25,12 +25,34 @@ using test::bytesOf;
 using test::readFile;
 using test::zaznam;
 
+// A key as the platform delivers it: to the window, with the time it was
+// typed (in ms of the platform's clock), a shortcut tried first.
+// A held key's repeats come as such.
+void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+             ulong at, bool repeat = false) {
+  QWindow* to = w->window()->windowHandle();
+  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text, repeat)) {
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
+  press.setTimestamp(at);
+  QApplication::sendEvent(to, &press);
+}
+
 class Keyboard : public test::Windows {
  protected:
   // Focuses w and presses Enter (Return) or the keypad's Enter on it.
   void enter(QWidget* w, Qt::Key key = Qt::Key_Return) {
     w->setFocus();
     QTest::keyClick(w, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  }
+  // Points typed with no one selected and Enter in the points field, typed
+  // at the given time: "vyber závodníka" comes up.
+  void pointsForNoOne(ulong at) {
+    list()->clearSelection();
+    type("Edit5", "12");
+    find<QLineEdit>("Edit5")->setFocus();
+    typedAt(&uvod, Qt::Key_Return, {}, "\r", at);
   }
   // The name of the widget with the focus, readable in a failure.
   static QString focused() {
@@ -182,30 +204,30 @@ TEST_F(Keyboard, EnterInTheFieldsPressesTheirGroupsButton) {
       bytesOf({zaznam("Jana", "Edit4", 0), zaznam("Eva", "Mala", 12), zaznam("Eva", "Mala", 0)}));
 }
 
-// A key as the platform delivers it: to the window, with the time it was
-// typed (in ms of the platform's clock), a shortcut tried first.
-// A held key's repeats come as such.
-void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
-             ulong at, bool repeat = false) {
-  QWindow* to = w->window()->windowHandle();
-  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text, repeat)) {
-    return;
-  }
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
-  press.setTimestamp(at);
-  QApplication::sendEvent(to, &press);
+// Whether a box was answered: closed, or a button held down a moment before
+// it clicks, as its access key does.
+bool answered(QMessageBox* box) {
+  const auto buttons = box->findChildren<QAbstractButton*>();
+  return !box->isVisible() ||
+         std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return b->isDown(); });
 }
 
 // At the finish line the organiser types on without looking up. A box that
 // comes up meanwhile takes no key of that typing: the next competitor's Enter
 // would close a refusal unread, and a letter of a name typed after Ctrl+O
 // would press "Ano" of "Uložit změny?" (and the rest of the name save a copy
-// under it). The first key after a pause answers the box, Escape at once.
+// under it). Nor does typing with no gap by the keys' times answer it: two
+// keys in one millisecond (a program's or a barcode reader's typing), a key
+// held down, whose first repeat comes later than the interval after the
+// press. The first key after a pause answers the box, Escape at once.
 TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
+  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
   struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     QString text;
+    ulong after = 80;  // ms after the key before it
+    bool repeat = false;
   };
   const Key enter{Qt::Key_Return, {}, "\r"};
   const struct {
@@ -236,9 +258,20 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
         enter},
        false,
        {Qt::Key_N, {}, "n"}},
+      {"a second Enter in the same millisecond",
+       false,
+       {{Qt::Key_Return, {}, "\r", 0}},
+       false,
+       enter},
+      {"Enter held down",
+       false,
+       {{Qt::Key_Return, {}, "\r", interval + 260, true},
+        {Qt::Key_Return, {}, "\r", 40, true},
+        {Qt::Key_Return, {}, "\r", 40, true}},
+       false,
+       enter},
       {"Escape", false, {{Qt::Key_Escape, {}, "\x1b"}}, true, {}},
   };
-  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
   ulong at = 1'000'000;
   newFileWith({{"Jan", "Novák"}});  // a change "Uložit změny?" asks about
   const auto before = readFile(path("novy.dat"));
@@ -250,13 +283,9 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
     modals.dialog<QMessageBox>([&](QMessageBox* box) {
       text = box->text();
       for (const Key& k : c.typedAhead) {
-        typedAt(box, k.key, k.modifiers, k.text, at += 80);
+        typedAt(box, k.key, k.modifiers, k.text, at += k.after, k.repeat);
       }
-      // A button pressed by its access key is held down a moment before it
-      // clicks.
-      const auto buttons = box->findChildren<QAbstractButton*>();
-      closedByThem = !box->isVisible() || std::any_of(buttons.begin(), buttons.end(),
-                                                      [](auto* b) { return b->isDown(); });
+      closedByThem = answered(box);
       if (!closedByThem) {
         typedAt(box, c.afterAPause.key, c.afterAPause.modifiers, c.afterAPause.text,
                 at += interval + 100);
@@ -270,10 +299,7 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
       typedAt(&uvod, Qt::Key_Control, Qt::ControlModifier, {}, at += 1000);
       menu("otevri");  // as Ctrl+O's O runs it
     } else {
-      list()->clearSelection();
-      type("Edit5", "12");
-      find<QLineEdit>("Edit5")->setFocus();
-      typedAt(&uvod, Qt::Key_Return, {}, "\r", at += 1000);
+      pointsForNoOne(at += 1000);
     }
     EXPECT_TRUE(modals.done());
     EXPECT_EQ(text, c.savePrompt ? "Uložit změny?" : "vyber závodníka");
@@ -350,88 +376,50 @@ TEST(TypedAhead, ABoxTakesTheFirstKeyAfterAPauseAndEveryKeyAfterIt) {
   EXPECT_TRUE(typed(fieldA, 8'000'160 + 2 * interval));
 }
 
-// Typing on that has no pause in it by the keys' times either: two keys in
-// one millisecond (a number typed by a program or a barcode reader), and a
-// key held down, whose first repeat comes later than the interval after the
-// press. Neither closes the refusal; the next key after a pause still does.
-TEST_F(Keyboard, ABoxTakesNoKeyOfTypingWithoutAGapNorAHeldKey) {
-  struct Key {
-    ulong after;  // ms after the key before it
-    bool repeat;
-  };
+// A box takes the keyboard only once the window manager has made it active;
+// the keys typed until then reach the blocked main window, which drops them
+// unseen. The first key the box gets may then follow the key that brought it
+// up by more than the interval, though it came in the middle of the typing:
+// typed just after the box became active, or typed before and delivered late
+// (after a long command). Neither is an answer.
+TEST_F(Keyboard, ABoxTakesNoKeyTypedJustAfterItBecameActive) {
   const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
+  const int activeAfter = static_cast<int>(interval) + 300;  // ms after the box came up
   const struct {
     const char* name;
-    std::vector<Key> typedAhead;  // Enter, after the Enter that brought the box up
+    ulong typedAfter;  // ms after the key that brought the box up
   } cases[] = {
-      {"a second Enter in the same millisecond", {{0, false}}},
-      {"Enter held down", {{interval + 260, true}, {40, true}, {40, true}}},
+      {"just after it became active", static_cast<ulong>(activeAfter) + 50},
+      {"before it became active, delivered late", interval + 100},
   };
   ulong at = 1'000'000;
   newFileWith({{"Jan", "Novák"}});
   const auto before = readFile(path("novy.dat"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    bool closedByThem = true;
+    bool closedByTheTyping = true;
+    const ulong broughtUp = at += 10 * interval;
     test::Modals modals;
     modals.dialog<QMessageBox>([&](QMessageBox* box) {
-      for (const Key& k : c.typedAhead) {
-        typedAt(box, Qt::Key_Return, {}, "\r", at += k.after, k.repeat);
-      }
-      QTest::qWait(300);
-      closedByThem = !box->isVisible();
-      if (!closedByThem) {
-        typedAt(box, Qt::Key_Return, {}, "\r", at += interval + 100);
-        test::waitUntil([&] { return !box->isVisible(); }, 1000);
+      // A window manager slow to give the box the keyboard, meanwhile "1",
+      // "2" typed and dropped.
+      QTest::qWait(activeAfter);
+      QEvent active(QEvent::WindowActivate);
+      QApplication::sendEvent(box, &active);
+      typedAt(box, Qt::Key_Return, {}, "\r", broughtUp + c.typedAfter);
+      closedByTheTyping = answered(box);
+      if (!closedByTheTyping) {
+        typedAt(box, Qt::Key_Return, {}, "\r", at = broughtUp + 10 * interval);
+        test::waitUntil([&] { return !box->isVisible(); }, 5000);
         EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
         box->reject();
       }
     });
-    list()->clearSelection();
-    type("Edit5", "12");
-    find<QLineEdit>("Edit5")->setFocus();
-    typedAt(&uvod, Qt::Key_Return, {}, "\r", at += 1000);
+    pointsForNoOne(broughtUp);
     EXPECT_TRUE(modals.done());
-    EXPECT_FALSE(closedByThem);
+    EXPECT_FALSE(closedByTheTyping);
     EXPECT_EQ(readFile(path("novy.dat")), before);
   }
-}
-
-// A box takes the keyboard only once the window manager has made it active;
-// the keys typed until then reach the blocked main window, which drops them
-// unseen. The first key the box gets may then follow the key that brought it
-// up by more than the interval, though it came in the middle of the typing:
-// it was typed just after the box became active, and is no answer.
-TEST_F(Keyboard, ABoxTakesNoKeyTypedJustAfterItBecameActive) {
-  const ulong interval = static_cast<ulong>(QApplication::keyboardInputInterval());
-  ulong at = 1'000'000;
-  newFileWith({{"Jan", "Novák"}});
-  const auto before = readFile(path("novy.dat"));
-  bool closedByTheTyping = true;
-  test::Modals modals;
-  modals.dialog<QMessageBox>([&](QMessageBox* box) {
-    // A window manager slow to give the box the keyboard, meanwhile "1",
-    // "2" typed and dropped.
-    QTest::qWait(static_cast<int>(interval) + 300);
-    QEvent active(QEvent::WindowActivate);
-    QApplication::sendEvent(box, &active);
-    typedAt(box, Qt::Key_Return, {}, "\r", at += interval + 350);
-    QTest::qWait(300);
-    closedByTheTyping = !box->isVisible();
-    if (!closedByTheTyping) {
-      typedAt(box, Qt::Key_Return, {}, "\r", at += 10 * interval);
-      test::waitUntil([&] { return !box->isVisible(); }, 1000);
-      EXPECT_FALSE(box->isVisible()) << "the first key after a pause did not answer";
-      box->reject();
-    }
-  });
-  list()->clearSelection();
-  type("Edit5", "12");
-  find<QLineEdit>("Edit5")->setFocus();
-  typedAt(&uvod, Qt::Key_Return, {}, "\r", at);
-  EXPECT_TRUE(modals.done());
-  EXPECT_FALSE(closedByTheTyping);
-  EXPECT_EQ(readFile(path("novy.dat")), before);
 }
 
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
