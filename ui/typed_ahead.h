@@ -14,10 +14,11 @@ namespace zorvely {
 void sledujPsani();
 
 // While it lives, `box` takes no key of the burst of typing it came up in: a
-// key typed less than the desktop's keyboard-search interval after the key
-// before it, by the platform's time of typing. The first key after a pause
-// answers the box as before, and so do Escape and a click. A key that has no
-// time of typing (one a program made) is never held back.
+// key typed within the desktop's keyboard-search interval after the key
+// before it or after the box became active, by the platform's time of
+// typing, nor a held key's repeats. The first key after a pause answers the
+// box as before, and so do Escape and a click. A key that has no time of
+// typing (one a program made) is never held back.
 class BezPsaniPredem {
  public:
   explicit BezPsaniPredem(QWidget* box);
