@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/typing_time.h"
+
 namespace zorvely {
 namespace {
 
@@ -152,13 +154,10 @@ class VyberCislem final : public QObject {
     if (prvni) {
       psano_.start();
     }
-    const int interval = QApplication::keyboardInputInterval();
     if (napsano != 0 && predtim != 0) {
-      // X11 and Wayland count the time in 32 bits of ms, which wrap after
-      // 49.7 days: "7" typed just after the wrap follows "3" typed before.
-      return static_cast<quint32>(napsano - predtim) <= static_cast<quint32>(interval);
+      return vJednomPsani(predtim, napsano);
     }
-    return !prvni && odPredtim <= interval;
+    return !prvni && odPredtim <= QApplication::keyboardInputInterval();
   }
 
   // The row whose line starts with the number and its dot; line k is row

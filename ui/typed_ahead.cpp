@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/typing_time.h"
+
 namespace zorvely {
 namespace {
 
@@ -55,17 +57,13 @@ class Psani final : public QObject {
       return false;
     }
     // The pause is counted from the key before, or from when the box became
-    // active where that came later; the platform's clock is 32 bits of
-    // milliseconds, which wrap. A held key's repeats are no answer either,
-    // though the first comes later than the interval.
-    const auto pred = [](ulong a, ulong b) { return static_cast<qint32>(a - b) < 0; };
+    // active where that came later. A held key's repeats are no answer
+    // either, though the first comes later than the interval.
     const ulong odAktivace =
-        box.aktivni != 0 && pred(predtim_, box.aktivni) ? box.aktivni : predtim_;
+        box.aktivni != 0 && napsanoPred(predtim_, box.aktivni) ? box.aktivni : predtim_;
     const bool vDavce =
         klavesa->isAutoRepeat() ||
-        (odAktivace != 0 && (pred(kdy, odAktivace) ||
-                             static_cast<quint32>(kdy - odAktivace) <=
-                                 static_cast<quint32>(QApplication::keyboardInputInterval())));
+        (odAktivace != 0 && (napsanoPred(kdy, odAktivace) || vJednomPsani(odAktivace, kdy)));
     if (!vDavce) {
       box.chranit = false;  // read, then answered
       return false;
