@@ -178,9 +178,9 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
     radka = naJednomRadku(std::move(radka));
   }
   const QString text = jednoradkove.join(u'\n');
+  // One step of Ctrl+Z with the rest of the "Tisk" (krok_).
   QTextCursor konec(doc_);
   konec.movePosition(QTextCursor::End);
-  konec.beginEditBlock();
   // The list comes in the preview's own font: a new paragraph would take
   // the font of the text before, and a last line struck out in red would
   // strike out the whole list.
@@ -190,7 +190,6 @@ void Tjmena::Pridavani::pridej(const QStringList& radky) {
   // Plain text: a name like "<b>Jan</b>" is shown as typed; each line feed
   // starts a new paragraph.
   konec.insertText(text, QTextCharFormat());
-  konec.endEditBlock();
 }
 
 Tisk Tjmena::vytiskni(QPrinter& printer) {
