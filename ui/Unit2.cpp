@@ -280,7 +280,7 @@ Tuvod::Tuvod(QWidget* parent, Zamykani zamykani)
   connect(ui_->Edit4, &QLineEdit::returnPressed, ui_->opravit, &QPushButton::click);
   zkratkyOznacujiText(this);
   new PrvniKlavesaVybira(ui_->ListBox1);
-  vyberCislem(ui_->ListBox1);
+  vyberCislem(ui_->ListBox1, radky_);
   // The name fields take only what the race file stores.
   for (QLineEdit* pole : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4}) {
     omezPoleJmena(pole);

@@ -22,9 +22,11 @@ QVariant ModelVypisu::data(const QModelIndex& index, int role) const {
 }
 
 void ModelVypisu::vymaz() {
+  auto zadne = std::make_shared<std::vector<std::size_t>>();
   beginResetModel();
   radky_.clear();
   radky_.shrink_to_fit();
+  otisky_ = std::move(zadne);  // the old ones stay with whoever keeps them
   rezerva_.reset();
   endResetModel();
 }
@@ -36,6 +38,10 @@ void ModelVypisu::uvolniRezervu() {
 void ModelVypisu::pridej(const QStringList& radky) {
   if (radky.isEmpty()) {
     return;
+  }
+  // Hashes handed out are kept as they were.
+  if (otisky_.use_count() > 1) {
+    otisky_ = std::make_shared<std::vector<std::size_t>>(*otisky_);
   }
   const int od = static_cast<int>(radky_.size());
   // Memory is taken before the view hears of new rows: should it run out,
@@ -51,8 +57,14 @@ void ModelVypisu::pridej(const QStringList& radky) {
     radky_.reserve(kapacita);
     rezerva_ = std::make_unique_for_overwrite<char[]>(kapacita * kRezervaNaRadek);
   }
+  if (potreba > otisky_->capacity()) {
+    otisky_->reserve(std::max(potreba, 2 * otisky_->capacity()));
+  }
   beginInsertRows({}, od, od + static_cast<int>(radky.size()) - 1);
   radky_.insert(radky_.end(), radky.begin(), radky.end());
+  for (const QString& radka : radky) {
+    otisky_->push_back(qHash(radka));
+  }
   endInsertRows();
 }
 

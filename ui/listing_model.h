@@ -29,10 +29,14 @@ class ModelVypisu final : public QAbstractListModel {
   void pridej(const QStringList& radky);
   // Gives up the memory held back for the view, once memory has run out.
   void uvolniRezervu();
+  // A hash (qHash) of each row's text, row by row: whoever keeps it knows
+  // after the list is listed anew which rows still read as they did.
+  std::shared_ptr<const std::vector<std::size_t>> otisky() const { return otisky_; }
 
  private:
   static constexpr std::size_t kRezervaNaRadek = 32;  // bytes the view may need per row
   std::vector<QString> radky_;
+  std::shared_ptr<std::vector<std::size_t>> otisky_ = std::make_shared<std::vector<std::size_t>>();
   std::unique_ptr<char[]> rezerva_;  // never touched: only address space
 };
 

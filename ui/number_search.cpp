@@ -4,12 +4,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <algorithm>
-#include <new>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "ui/listing_model.h"
+#include "ui/typed_ahead.h"
 #include "ui/typing_time.h"
 
 namespace zorvely {
@@ -40,12 +41,13 @@ bool jenModifikator(int klavesa) {
 // through the lines starting with it, so "1", "1" would never reach line 11.
 class VyberCislem final : public QObject {
  public:
-  explicit VyberCislem(QAbstractItemView* list) : QObject(list), list_(list) {
+  VyberCislem(QAbstractItemView* list, const ModelVypisu* radky)
+      : QObject(list), list_(list), radky_(radky) {
     list->installEventFilter(this);
-    // The list keeps its model; it is listed anew (another program's change)
-    // by a reset.
-    connect(list->model(), &QAbstractItemModel::modelAboutToBeReset, this,
-            [this] { zapamatujRadky(); });
+    connect(radky, &QAbstractItemModel::modelAboutToBeReset, this, [this] { predVypsanim(); });
+    // The list listed anew is on the screen once its last line is in.
+    connect(radky, &QAbstractItemModel::modelReset, this, [this] { vypsano_ = casPsani(); });
+    connect(radky, &QAbstractItemModel::rowsInserted, this, [this] { vypsano_ = casPsani(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -81,6 +83,9 @@ class VyberCislem final : public QObject {
     if (!jednoCislo(key->timestamp())) {
       zacniCislo();
     }
+    if (cislo_.isEmpty()) {
+      radkyCisla_ = radkyPriPsani(key->timestamp());
+    }
     cislo_ += key->text();
     if (const int radek = radekCisla(cislo_); radek >= 0) {
       const QModelIndex index = list_->model()->index(radek, 0);
@@ -98,44 +103,37 @@ class VyberCislem final : public QObject {
   }
 
  private:
+  using Otisky = std::shared_ptr<const std::vector<std::size_t>>;
+
   void zacniCislo() {
     cislo_.clear();
-    predtim_.reset();
+    radkyCisla_.reset();
   }
 
-  // The list is listed anew while a number is typed ("3" typed, "7" to
-  // come): the rest of the number was typed looking at the lines as they
-  // were, and another program's ranking may have put someone else at 37.
-  // The lines the number may still reach are kept as they were when it
-  // began, however often the list is listed meanwhile.
-  void zapamatujRadky() {
-    if (cislo_.isEmpty() || predtim_) {
-      return;
+  // The lines leave the screen. A number typed on them, and one being typed
+  // ("3" typed, "7" to come), is typed looking at them: another program's
+  // ranking may put someone else at 37.
+  void predVypsanim() {
+    Otisky otisky = radky_->otisky();
+    if (!cislo_.isEmpty() && !radkyCisla_) {
+      radkyCisla_ = otisky;
     }
-    predtim_.emplace();
-    const qint64 radku = list_->model()->rowCount();
-    bool ok = false;
-    const qint64 zacatek = cislo_.toLongLong(&ok);
-    if (!ok || zacatek < 1 || zacatek > radku) {
-      return;  // no line to reach: none is kept
+    predtim_ = {std::move(otisky), vypsano_};
+  }
+
+  // The lines on the screen when a number's first digit was typed. A window
+  // busy listing handles the keys typed meanwhile after it, and they follow
+  // the last key it handled before: those of the list before (nullopt where
+  // they are the lines now), or none where typed on a list older still.
+  std::optional<Otisky> radkyPriPsani(ulong napsano) const {
+    // A key a program made carries no time: it goes with the lines now.
+    const auto predVypisem = [napsano](const CasPsani& vypsano) {
+      return napsano != 0 && napsanoMezi(vypsano.posledni, napsano, vypsano.ted);
+    };
+    if (!predVypisem(vypsano_)) {
+      return std::nullopt;
     }
-    // "3" may still become 3x, 3xx, ...; line 3 itself is selected already.
-    // A line is kept as a hash of its text: "1" in a list of 1 000 000 may
-    // still reach 111 111 lines.
-    try {
-      for (qint64 od = zacatek * 10, pocet = 10; od <= radku; od *= 10, pocet *= 10) {
-        auto& [prvni, otisky] = predtim_->emplace_back(od, std::vector<std::size_t>());
-        const qint64 posledni = std::min(od + pocet - 1, radku);
-        otisky.reserve(static_cast<std::size_t>(posledni - prvni + 1));
-        for (qint64 k = od; k <= posledni; ++k) {
-          otisky.push_back(qHash(radka(k)));
-        }
-      }
-    } catch (const std::bad_alloc&) {
-      // Without room for them no line is reachable: points typed next are
-      // refused rather than given to whoever is there now.
-      predtim_.emplace();
-    }
+    return predVypisem(predtim_.vypsano) ? Otisky() : predtim_.otisky;
   }
 
   QString radka(qint64 k) const {
@@ -169,13 +167,11 @@ class VyberCislem final : public QObject {
       return -1;
     }
     const QString text = radka(k);
-    // Begun on lines listed since: only a line that reads as it did then.
-    if (predtim_) {
-      const auto dekada = std::find_if(predtim_->begin(), predtim_->end(), [k](const auto& d) {
-        return k >= d.first && k - d.first < static_cast<qint64>(d.second.size());
-      });
-      if (dekada == predtim_->end() ||
-          dekada->second[static_cast<std::size_t>(k - dekada->first)] != qHash(text)) {
+    // Typed on lines listed since: only a line that reads as it did then.
+    if (radkyCisla_) {
+      const Otisky& otisky = *radkyCisla_;
+      if (!otisky || static_cast<std::size_t>(k) > otisky->size() ||
+          (*otisky)[static_cast<std::size_t>(k - 1)] != qHash(text)) {
         return -1;
       }
     }
@@ -183,19 +179,25 @@ class VyberCislem final : public QObject {
   }
 
   QAbstractItemView* list_;
+  const ModelVypisu* radky_;
   QString cislo_;
-  // The lines the number could reach when the list was first listed anew
-  // while it was typed: for each run of them (30-39, 300-399, ...) its first
-  // line's number and a hash of each line's text. None while it was not.
-  std::optional<std::vector<std::pair<qint64, std::vector<std::size_t>>>> predtim_;
+  // The lines the number was begun on, where the list has been listed anew
+  // since: a hash of each line's text, or none where they are not known.
+  std::optional<Otisky> radkyCisla_;
+  // The list before the one on the screen, and when it was listed.
+  struct {
+    Otisky otisky;
+    CasPsani vypsano;
+  } predtim_;
+  CasPsani vypsano_;     // when the list on the screen was listed
   QElapsedTimer psano_;  // since the last digit was handled
   ulong napsano_ = 0;    // when it was typed, where the platform says
 };
 
 }  // namespace
 
-void vyberCislem(QAbstractItemView* list) {
-  new VyberCislem(list);
+void vyberCislem(QAbstractItemView* list, const ModelVypisu* radky) {
+  new VyberCislem(list, radky);
 }
 
 }  // namespace zorvely

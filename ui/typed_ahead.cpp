@@ -24,6 +24,13 @@ class Psani final : public QObject {
     return *psani;
   }
 
+  CasPsani cas() const {
+    if (posledni_ == 0) {
+      return {};
+    }
+    return {posledni_, posledni_ + static_cast<ulong>(hodiny_.elapsed() - posledniPrisla_)};
+  }
+
   // A box shown over another guards itself until it goes.
   void chran(QWidget* box) { boxy_.push_back({box, true}); }
   void uvolni() { boxy_.pop_back(); }
@@ -84,11 +91,7 @@ class Psani final : public QObject {
   // counts as a key, on the platform's clock as far as the last key seen
   // tells it; keys delivered late (typed while a long command ran) then fall
   // before it.
-  void zaktivnen(Chraneny& box) const {
-    if (posledni_ != 0) {
-      box.aktivni = posledni_ + static_cast<ulong>(hodiny_.elapsed() - posledniPrisla_);
-    }
-  }
+  void zaktivnen(Chraneny& box) const { box.aktivni = cas().ted; }
 
   struct Chraneny {
     QPointer<QWidget> box;
@@ -106,6 +109,10 @@ class Psani final : public QObject {
 
 void sledujPsani() {
   Psani::jedno();
+}
+
+CasPsani casPsani() {
+  return Psani::jedno().cas();
 }
 
 BezPsaniPredem::BezPsaniPredem(QWidget* box) {

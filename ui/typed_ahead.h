@@ -13,6 +13,16 @@ namespace zorvely {
 // box can tell typing that began before it from an answer to it.
 void sledujPsani();
 
+// By the platform's time of typing: when the last key seen was typed, and
+// now as far as that key tells it (its time, and how long ago it came),
+// never later than the real now, for a key may come late. Both 0 while no
+// key with a time has come.
+struct CasPsani {
+  unsigned long posledni = 0;
+  unsigned long ted = 0;
+};
+CasPsani casPsani();
+
 // While it lives, `box` takes no key of the burst of typing it came up in: a
 // key typed within the desktop's keyboard-search interval after the key
 // before it or after the box became active, by the platform's time of

@@ -17,6 +17,12 @@ inline bool vJednomPsani(ulong drive, ulong pozdeji) {
          static_cast<quint32>(QApplication::keyboardInputInterval());
 }
 
+// Whether `klavesa` was typed after `od` and no later than `az`.
+inline bool napsanoMezi(ulong od, ulong klavesa, ulong az) {
+  const auto po = static_cast<quint32>(klavesa - od);
+  return po != 0 && po <= static_cast<quint32>(az - od);
+}
+
 // Whether `a` was typed before `b`.
 inline bool napsanoPred(ulong a, ulong b) {
   return static_cast<qint32>(static_cast<quint32>(a - b)) < 0;

@@ -178,18 +178,43 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   for (int i = 1; i <= 40; ++i) {
     forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
   }
+  // When the window lists the other program's change: before the first
+  // digit is typed (by 100 s, or by 30 days, past half the 32-bit clock's
+  // turn of 49.7 days); between the digits; or after both were typed, which the
+  // window busy listing handles only then; or that and a second change (J1
+  // given points) after it.
+  enum class Listed {
+    beforeTheDigits,
+    daysBeforeTheDigits,
+    betweenThem,
+    beforeTheyAreHandled,
+    twiceBeforeThat
+  };
   const struct {
     const char* name;
-    bool betweenTheDigits;  // or before the first one
+    Listed listed;
     std::function<void(Tseznam&)> other;
     QString selected;  // empty for none
   } cases[] = {
-      {"ranked between the digits", true, [](Tseznam& o) { o.Seradit(); }, ""},
-      {"points given to another between the digits", true, [](Tseznam& o) { o.Bodovat(12, "99"); },
-       "37. J37 P37 37"},
-      {"points given to the one at 37 between the digits", true,
+      {"ranked between the digits", Listed::betweenThem, [](Tseznam& o) { o.Seradit(); }, ""},
+      {"points given to another between the digits", Listed::betweenThem,
+       [](Tseznam& o) { o.Bodovat(12, "99"); }, "37. J37 P37 37"},
+      {"points given to the one at 37 between the digits", Listed::betweenThem,
        [](Tseznam& o) { o.Bodovat(37, "99"); }, ""},
-      {"ranked before the first digit", false, [](Tseznam& o) { o.Seradit(); }, "37. J4 P4 4"},
+      {"ranked before the first digit", Listed::beforeTheDigits, [](Tseznam& o) { o.Seradit(); },
+       "37. J4 P4 4"},
+      {"ranked 30 days before the first digit", Listed::daysBeforeTheDigits,
+       [](Tseznam& o) { o.Seradit(); }, "37. J4 P4 4"},
+      {"ranked after both digits, before they are handled", Listed::beforeTheyAreHandled,
+       [](Tseznam& o) { o.Seradit(); }, ""},
+      {"one deleted after both digits, before they are handled", Listed::beforeTheyAreHandled,
+       [](Tseznam& o) { o.Odebrat(1); }, ""},
+      {"points given to another after both digits, before they are handled",
+       Listed::beforeTheyAreHandled, [](Tseznam& o) { o.Bodovat(12, "99"); }, "37. J37 P37 37"},
+      // Typed on the list before the ranking: the window keeps one list
+      // before the one it shows.
+      {"ranked, then points given to J1, after both digits", Listed::twiceBeforeThat,
+       [](Tseznam& o) { o.Seradit(); }, ""},
   };
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
   for (const auto& c : cases) {
@@ -197,26 +222,41 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     test::writeFile(path("z.dat"), bytesOf(forty));
     uvod.otevriSoubor(qpath("z.dat"));
     list()->setFocus();
-    const auto followed = [&] {
+    const auto followed = [&](const std::function<void(Tseznam&)>& other) {
       const QStringList before = rows();
-      inAnotherProgram(path("z.dat"), c.other);
+      inAnotherProgram(path("z.dat"), other);
       test::waitUntil([&] { return rows() != before; }, 5000);
       ASSERT_NE(rows(), before) << "the window did not follow";
     };
-    // 7 typed 100 ms after 3: one number, however late the window handles it.
-    const auto digit = [&](Qt::Key key, const char* text, ulong at) {
+    const auto key = [&](Qt::Key key, const char* text, ulong at) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
       press.setTimestamp(at);
       QApplication::sendEvent(list(), &press);
     };
-    if (!c.betweenTheDigits) {
-      ASSERT_NO_FATAL_FAILURE(followed());
+    // Shift, for a Czech keyboard's digits: the last key handled before the
+    // listing. Keys typed after it and before the listing is over come after
+    // the listing, as from a window that was busy.
+    key(Qt::Key_Shift, "", typedAt);
+    const bool handledAfter =
+        c.listed == Listed::beforeTheyAreHandled || c.listed == Listed::twiceBeforeThat;
+    if (c.listed == Listed::beforeTheDigits || c.listed == Listed::daysBeforeTheDigits) {
+      ASSERT_NO_FATAL_FAILURE(followed(c.other));
+      typedAt += c.listed == Listed::beforeTheDigits ? 100'000 : 30ul * 24 * 3600 * 1000;
     }
-    digit(Qt::Key_3, "3", typedAt);
-    if (c.betweenTheDigits) {
-      ASSERT_NO_FATAL_FAILURE(followed());
+    if (!handledAfter) {
+      key(Qt::Key_3, "3", typedAt + 1);
     }
-    digit(Qt::Key_7, "7", typedAt + 100);
+    if (c.listed != Listed::beforeTheDigits && c.listed != Listed::daysBeforeTheDigits) {
+      ASSERT_NO_FATAL_FAILURE(followed(c.other));
+    }
+    if (c.listed == Listed::twiceBeforeThat) {
+      ASSERT_NO_FATAL_FAILURE(followed([](Tseznam& o) { o.Bodovat(1, "77"); }));
+    }
+    if (handledAfter) {
+      key(Qt::Key_3, "3", typedAt + 1);
+    }
+    // 7 typed just after 3: one number, however late the window handles it.
+    key(Qt::Key_7, "7", typedAt + 2);
     typedAt += 1'000'000;
     EXPECT_EQ(selectedLine(), c.selected);
     if (c.selected.isEmpty()) {
