@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -75,11 +76,7 @@ struct Kos {
 };
 
 std::optional<Kos> kosPro(const QByteArray& slozka) {
-  // A relative XDG_DATA_HOME is to be ignored.
-  QByteArray data = QFile::encodeName(qEnvironmentVariable("XDG_DATA_HOME"));
-  if (!data.startsWith('/')) {
-    data = QFile::encodeName(QDir::homePath() + QStringLiteral("/.local/share"));
-  }
+  const QByteArray data = slozkaDat();
   QDir().mkpath(QFile::decodeName(data));
   const dev_t zde = zarizeni(slozka);
   if (zde == dev_t(-1)) {
@@ -122,6 +119,20 @@ QByteArray slozkaCesty(const QByteArray& cesta) {
 }
 
 }  // namespace
+
+QByteArray slozkaDat() {
+  // A relative XDG_DATA_HOME is to be ignored.
+  const QByteArray data = qgetenv("XDG_DATA_HOME");
+  if (data.startsWith('/')) {
+    return data;
+  }
+  QByteArray domov = qgetenv("HOME");
+  if (domov.isEmpty()) {
+    const passwd* ja = ::getpwuid(::getuid());
+    domov = ja != nullptr && ja->pw_dir != nullptr ? QByteArray(ja->pw_dir) : QByteArray("/");
+  }
+  return (domov.endsWith('/') ? domov : domov + '/') + ".local/share";
+}
 
 std::optional<VKosi> doKose(const QByteArray& cesta) {
   // The folder's canonical path, from its bytes as they are.

@@ -6,6 +6,13 @@
 
 namespace zorvely {
 
+// The folder the desktop keeps the user's data in, whose Trash is the home
+// trash: XDG_DATA_HOME where absolute, else .local/share in the home. The
+// home as the file manager finds it: HOME, or where that is unset or empty
+// (a program started as root with a bare environment) the password
+// database's, not "/". The file system's bytes, as the path's own.
+QByteArray slozkaDat();
+
 // A file that doKose put into the desktop's trash.
 struct VKosi {
   QByteArray cesta;  // where it lies there

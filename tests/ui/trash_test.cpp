@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -266,6 +267,43 @@ Uvolneni doKoseNeboNechat(const std::string& soubor, std::uint64_t) {
 
 const Bytes evaPetr = bytesOf({zaznam("Eva", "Malá", 9), zaznam("Petr", "Kos", 2)});
 const Bytes jan = bytesOf({zaznam("Jan", "Novák", 5)});
+
+// The home trash lies where the file manager looks for it: under
+// XDG_DATA_HOME where it is absolute, else under the home, which GLib takes
+// from the password database where HOME is unset (a program started as root
+// with a bare environment). Qt's home would be "/" there, a trash no file
+// manager shows. Nothing is written.
+TEST(HomeTrash, IsWhereTheFileManagerLooksForIt) {
+  const passwd* me = ::getpwuid(::getuid());
+  ASSERT_NE(me, nullptr);
+  const std::string passwdHome = me->pw_dir;
+  const struct {
+    const char* xdgDataHome;  // nullptr: unset
+    const char* home;
+    std::string dataFolder;
+  } cases[] = {
+      {"/srv/data", "/home/eva", "/srv/data"},
+      {"data", "/home/eva", "/home/eva/.local/share"},  // relative: ignored
+      {nullptr, "/home/eva", "/home/eva/.local/share"},
+      {nullptr, "/", "/.local/share"},
+      {nullptr, nullptr, passwdHome + "/.local/share"},
+      {nullptr, "", passwdHome + "/.local/share"},
+  };
+  const QByteArray xdgBefore = qgetenv("XDG_DATA_HOME");
+  const QByteArray homeBefore = qgetenv("HOME");
+  for (const auto& c : cases) {
+    const auto set = [](const char* name, const char* value) {
+      value == nullptr ? ::unsetenv(name) : ::setenv(name, value, 1);
+    };
+    set("XDG_DATA_HOME", c.xdgDataHome);
+    set("HOME", c.home);
+    EXPECT_EQ(slozkaDat().toStdString(), c.dataFolder)
+        << "XDG_DATA_HOME=" << (c.xdgDataHome ? c.xdgDataHome : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+  qputenv("XDG_DATA_HOME", xdgBefore);
+  qputenv("HOME", homeBefore);
+}
 
 class TrashKill : public ::testing::Test {
  protected:
