@@ -45,9 +45,8 @@ class VyberCislem final : public QObject {
       : QObject(list), list_(list), radky_(radky) {
     list->installEventFilter(this);
     connect(radky, &QAbstractItemModel::modelAboutToBeReset, this, [this] { predVypsanim(); });
-    // The list listed anew is on the screen once its last line is in.
-    connect(radky, &QAbstractItemModel::modelReset, this, [this] { vypsano_ = casPsani(); });
-    connect(radky, &QAbstractItemModel::rowsInserted, this, [this] { vypsano_ = casPsani(); });
+    connect(radky, &QAbstractItemModel::modelReset, this, [this] { vypisuje(); });
+    connect(radky, &QAbstractItemModel::rowsInserted, this, [this] { vypisuje(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -110,6 +109,24 @@ class VyberCislem final : public QObject {
     radkyCisla_.reset();
   }
 
+  // The list listed anew is on the screen only once the window is back to
+  // its events: after its last line the window may still be busy (a long
+  // list's selection sought anew), showing the list before.
+  void vypisuje() {
+    vypsano_ = casPsani();
+    if (!ukazano_) {
+      return;
+    }
+    ukazano_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          vypsano_ = casPsani();
+          ukazano_ = true;
+        },
+        Qt::QueuedConnection);
+  }
+
   // The lines leave the screen. A number typed on them, and one being typed
   // ("3" typed, "7" to come), is typed looking at them: another program's
   // ranking may put someone else at 37.
@@ -130,7 +147,8 @@ class VyberCislem final : public QObject {
     const auto predVypisem = [napsano](const CasPsani& vypsano) {
       return napsano != 0 && napsanoMezi(vypsano.posledni, napsano, vypsano.ted);
     };
-    if (!predVypisem(vypsano_)) {
+    // Handled before the list is shown: typed on the one before.
+    if (napsano == 0 || (ukazano_ && !predVypisem(vypsano_))) {
       return std::nullopt;
     }
     return predVypisem(predtim_.vypsano) ? Otisky() : predtim_.otisky;
@@ -190,6 +208,7 @@ class VyberCislem final : public QObject {
     CasPsani vypsano;
   } predtim_;
   CasPsani vypsano_;     // when the list on the screen was listed
+  bool ukazano_ = true;  // and whether it is shown yet
   QElapsedTimer psano_;  // since the last digit was handled
   ulong napsano_ = 0;    // when it was typed, where the platform says
 };

@@ -27,6 +27,9 @@ class AccessKeys : public test::Windows {
     test::writeFile(path("zavod.dat"), bytesOf(zavodnici));
     uvod.otevriSoubor(qpath("zavod.dat"));
     ASSERT_EQ(rowCount(), kZavodniku);
+    // Back to its events, the window shows the list: keys handled before
+    // were typed on the one before.
+    QCoreApplication::processEvents();
     uvod.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
   }

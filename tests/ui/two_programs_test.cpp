@@ -182,13 +182,15 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   // digit is typed (by 100 s, or by 30 days, past half the 32-bit clock's
   // turn of 49.7 days); between the digits; or after both were typed, which the
   // window busy listing handles only then; or that and a second change (J1
-  // given points) after it.
+  // given points) after it; or before both were typed, while the window,
+  // its last line in, was still busy and showed the list before.
   enum class Listed {
     beforeTheDigits,
     daysBeforeTheDigits,
     betweenThem,
     beforeTheyAreHandled,
-    twiceBeforeThat
+    twiceBeforeThat,
+    beforeTheyAreHandledAndShown
   };
   const struct {
     const char* name;
@@ -215,18 +217,26 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
       // before the one it shows.
       {"ranked, then points given to J1, after both digits", Listed::twiceBeforeThat,
        [](Tseznam& o) { o.Seradit(); }, ""},
+      {"ranked before both digits, shown after them", Listed::beforeTheyAreHandledAndShown,
+       [](Tseznam& o) { o.Seradit(); }, ""},
+      {"points given to another before both digits, shown after them",
+       Listed::beforeTheyAreHandledAndShown, [](Tseznam& o) { o.Bodovat(12, "99"); },
+       "37. J37 P37 37"},
   };
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::writeFile(path("z.dat"), bytesOf(forty));
     uvod.otevriSoubor(qpath("z.dat"));
+    QCoreApplication::processEvents();
     list()->setFocus();
     const auto followed = [&](const std::function<void(Tseznam&)>& other) {
       const QStringList before = rows();
       inAnotherProgram(path("z.dat"), other);
       test::waitUntil([&] { return rows() != before; }, 5000);
       ASSERT_NE(rows(), before) << "the window did not follow";
+      // Back to its events, the window shows the list.
+      QCoreApplication::processEvents();
     };
     const auto key = [&](Qt::Key key, const char* text, ulong at) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
@@ -237,8 +247,21 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     // listing. Keys typed after it and before the listing is over come after
     // the listing, as from a window that was busy.
     key(Qt::Key_Shift, "", typedAt);
-    const bool handledAfter =
-        c.listed == Listed::beforeTheyAreHandled || c.listed == Listed::twiceBeforeThat;
+    const bool handledAfter = c.listed == Listed::beforeTheyAreHandled ||
+                              c.listed == Listed::twiceBeforeThat ||
+                              c.listed == Listed::beforeTheyAreHandledAndShown;
+    // The window still busy once the list's last line is in (a long list's
+    // selection sought anew, its layout): the digits are typed then.
+    QElapsedTimer sinceShift;
+    sinceShift.start();
+    ulong digitsAfter = 1;  // ms after Shift
+    QMetaObject::Connection busy;
+    if (c.listed == Listed::beforeTheyAreHandledAndShown) {
+      busy = QObject::connect(list()->model(), &QAbstractItemModel::rowsInserted, [&] {
+        digitsAfter = static_cast<ulong>(sinceShift.elapsed()) + 200;
+        QTest::qSleep(400);
+      });
+    }
     if (c.listed == Listed::beforeTheDigits || c.listed == Listed::daysBeforeTheDigits) {
       ASSERT_NO_FATAL_FAILURE(followed(c.other));
       typedAt += c.listed == Listed::beforeTheDigits ? 100'000 : 30ul * 24 * 3600 * 1000;
@@ -252,11 +275,12 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     if (c.listed == Listed::twiceBeforeThat) {
       ASSERT_NO_FATAL_FAILURE(followed([](Tseznam& o) { o.Bodovat(1, "77"); }));
     }
+    QObject::disconnect(busy);
     if (handledAfter) {
-      key(Qt::Key_3, "3", typedAt + 1);
+      key(Qt::Key_3, "3", typedAt + digitsAfter);
     }
     // 7 typed just after 3: one number, however late the window handles it.
-    key(Qt::Key_7, "7", typedAt + 2);
+    key(Qt::Key_7, "7", typedAt + digitsAfter + 1);
     typedAt += 1'000'000;
     EXPECT_EQ(selectedLine(), c.selected);
     if (c.selected.isEmpty()) {
