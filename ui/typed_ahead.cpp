@@ -28,7 +28,7 @@ class Psani final : public QObject {
     if (posledni_ == 0) {
       return {};
     }
-    return {posledni_, posledni_ + static_cast<ulong>(hodiny_.elapsed() - posledniPrisla_)};
+    return {posledni_, zaklad_ + static_cast<ulong>(hodiny_.elapsed() - zakladPrisel_)};
   }
 
   // A box shown over another guards itself until it goes.
@@ -51,8 +51,14 @@ class Psani final : public QObject {
     // A key reaches several objects (its override, then the press, passed on
     // to parents); all of them see it with one time.
     if (kdy != posledni_) {
+      // A key that came late (typed while the window was busy) puts the
+      // platform's now earlier than one that came at once: now is told by
+      // the key that puts it latest. Keys whose clock went back start anew.
+      if (posledni_ == 0 || napsanoPred(kdy, posledni_) || !napsanoPred(kdy, cas().ted)) {
+        zaklad_ = kdy;
+        zakladPrisel_ = hodiny_.elapsed();
+      }
       predtim_ = std::exchange(posledni_, kdy);
-      posledniPrisla_ = hodiny_.elapsed();
     }
     if (boxy_.empty()) {
       return false;
@@ -88,8 +94,8 @@ class Psani final : public QObject {
   // The keys typed before the window manager makes the box active reach the
   // blocked window behind it, which drops them unseen here: the box's first
   // key may seem to follow a pause that was typing. The box's activation
-  // counts as a key, on the platform's clock as far as the last key seen
-  // tells it; keys delivered late (typed while a long command ran) then fall
+  // counts as a key, on the platform's clock as far as the keys seen tell
+  // it; keys delivered late (typed while a long command ran) then fall
   // before it.
   void zaktivnen(Chraneny& box) const { box.aktivni = cas().ted; }
 
@@ -102,7 +108,8 @@ class Psani final : public QObject {
   ulong posledni_ = 0;  // the last key's time of typing
   ulong predtim_ = 0;   // the key's before it
   QElapsedTimer hodiny_;
-  qint64 posledniPrisla_ = 0;  // when the last key came, on hodiny_
+  ulong zaklad_ = 0;         // the time of the key now is told by
+  qint64 zakladPrisel_ = 0;  // and when it came, on hodiny_
 };
 
 }  // namespace

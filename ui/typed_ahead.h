@@ -14,9 +14,9 @@ namespace zorvely {
 void sledujPsani();
 
 // By the platform's time of typing: when the last key seen was typed, and
-// now as far as that key tells it (its time, and how long ago it came),
-// never later than the real now, for a key may come late. Both 0 while no
-// key with a time has come.
+// now as far as the keys tell it (a key's time, and how long ago it came,
+// of the key that puts it latest), never later than the real now, for a
+// key may come late. Both 0 while no key with a time has come.
 struct CasPsani {
   unsigned long posledni = 0;
   unsigned long ted = 0;

@@ -183,14 +183,16 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   // turn of 49.7 days); between the digits; or after both were typed, which the
   // window busy listing handles only then; or that and a second change (J1
   // given points) after it; or before both were typed, while the window,
-  // its last line in, was still busy and showed the list before.
+  // its last line in, was still busy and showed the list before; or after
+  // both, Shift typed before them having come late to a busy window.
   enum class Listed {
     beforeTheDigits,
     daysBeforeTheDigits,
     betweenThem,
     beforeTheyAreHandled,
     twiceBeforeThat,
-    beforeTheyAreHandledAndShown
+    beforeTheyAreHandledAndShown,
+    afterAKeyHandledLate
   };
   const struct {
     const char* name;
@@ -222,6 +224,10 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
       {"points given to another before both digits, shown after them",
        Listed::beforeTheyAreHandledAndShown, [](Tseznam& o) { o.Bodovat(12, "99"); },
        "37. J37 P37 37"},
+      {"ranked after both digits, Shift before them handled late", Listed::afterAKeyHandledLate,
+       [](Tseznam& o) { o.Seradit(); }, ""},
+      {"points given to another after both digits, Shift before them handled late",
+       Listed::afterAKeyHandledLate, [](Tseznam& o) { o.Bodovat(12, "99"); }, "37. J37 P37 37"},
   };
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
   for (const auto& c : cases) {
@@ -249,7 +255,8 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     key(Qt::Key_Shift, "", typedAt);
     const bool handledAfter = c.listed == Listed::beforeTheyAreHandled ||
                               c.listed == Listed::twiceBeforeThat ||
-                              c.listed == Listed::beforeTheyAreHandledAndShown;
+                              c.listed == Listed::beforeTheyAreHandledAndShown ||
+                              c.listed == Listed::afterAKeyHandledLate;
     // The window still busy once the list's last line is in (a long list's
     // selection sought anew, its layout): the digits are typed then.
     QElapsedTimer sinceShift;
@@ -262,6 +269,16 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
         QTest::qSleep(400);
       });
     }
+    if (c.listed == Listed::afterAKeyHandledLate) {
+      // Shift again 10 ms later, handled 500 ms later, and the listing after
+      // it: the digits typed during that are on the list before.
+      QTest::qSleep(500);
+      key(Qt::Key_Shift, "", typedAt + 10);
+      QElapsedTimer sinceLate;
+      sinceLate.start();
+      ASSERT_NO_FATAL_FAILURE(followed(c.other));
+      digitsAfter = 10 + static_cast<ulong>(sinceLate.elapsed()) + 100;
+    }
     if (c.listed == Listed::beforeTheDigits || c.listed == Listed::daysBeforeTheDigits) {
       ASSERT_NO_FATAL_FAILURE(followed(c.other));
       typedAt += c.listed == Listed::beforeTheDigits ? 100'000 : 30ul * 24 * 3600 * 1000;
@@ -269,7 +286,8 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     if (!handledAfter) {
       key(Qt::Key_3, "3", typedAt + 1);
     }
-    if (c.listed != Listed::beforeTheDigits && c.listed != Listed::daysBeforeTheDigits) {
+    if (c.listed != Listed::beforeTheDigits && c.listed != Listed::daysBeforeTheDigits &&
+        c.listed != Listed::afterAKeyHandledLate) {
       ASSERT_NO_FATAL_FAILURE(followed(c.other));
     }
     if (c.listed == Listed::twiceBeforeThat) {
