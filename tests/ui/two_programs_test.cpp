@@ -192,7 +192,8 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     beforeTheyAreHandled,
     twiceBeforeThat,
     beforeTheyAreHandledAndShown,
-    afterAKeyHandledLate
+    afterAKeyHandledLate,
+    beforeTheyAreHandledAsTheClockWraps
   };
   const struct {
     const char* name;
@@ -228,6 +229,12 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
        [](Tseznam& o) { o.Seradit(); }, ""},
       {"points given to another after both digits, Shift before them handled late",
        Listed::afterAKeyHandledLate, [](Tseznam& o) { o.Bodovat(12, "99"); }, "37. J37 P37 37"},
+      // Shift the last ms before the 32-bit clock wraps, the digits after.
+      {"ranked after both digits, the clock wrapping", Listed::beforeTheyAreHandledAsTheClockWraps,
+       [](Tseznam& o) { o.Seradit(); }, ""},
+      {"points given to another after both digits, the clock wrapping",
+       Listed::beforeTheyAreHandledAsTheClockWraps, [](Tseznam& o) { o.Bodovat(12, "99"); },
+       "37. J37 P37 37"},
   };
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
   for (const auto& c : cases) {
@@ -246,22 +253,27 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     };
     const auto key = [&](Qt::Key key, const char* text, ulong at) {
       QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-      press.setTimestamp(at);
+      press.setTimestamp(static_cast<quint32>(at));  // the platform's clock is 32 bits
       QApplication::sendEvent(list(), &press);
     };
     // Shift, for a Czech keyboard's digits: the last key handled before the
     // listing. Keys typed after it and before the listing is over come after
     // the listing, as from a window that was busy.
+    ulong digitsAfter = 1;  // ms after Shift
+    if (c.listed == Listed::beforeTheyAreHandledAsTheClockWraps) {
+      typedAt = 0xFFFF'FFFF;
+      digitsAfter = 2;  // 1 and 2, not 0: that is a key with no time
+    }
     key(Qt::Key_Shift, "", typedAt);
     const bool handledAfter = c.listed == Listed::beforeTheyAreHandled ||
                               c.listed == Listed::twiceBeforeThat ||
                               c.listed == Listed::beforeTheyAreHandledAndShown ||
-                              c.listed == Listed::afterAKeyHandledLate;
+                              c.listed == Listed::afterAKeyHandledLate ||
+                              c.listed == Listed::beforeTheyAreHandledAsTheClockWraps;
     // The window still busy once the list's last line is in (a long list's
     // selection sought anew, its layout): the digits are typed then.
     QElapsedTimer sinceShift;
     sinceShift.start();
-    ulong digitsAfter = 1;  // ms after Shift
     QMetaObject::Connection busy;
     if (c.listed == Listed::beforeTheyAreHandledAndShown) {
       busy = QObject::connect(list()->model(), &QAbstractItemModel::rowsInserted, [&] {
