@@ -422,6 +422,63 @@ TEST_F(Keyboard, ABoxTakesNoKeyTypedJustAfterItBecameActive) {
   }
 }
 
+// At the finish line the organiser gives points competitor after competitor
+// without a pause: Alt+Z, the number, Alt+B, the points, Enter, and the next
+// one typed while the window lists the points just given, handled after.
+// The next number lands on its competitor, whose line the points did not
+// change; the one just given points is not taken again unseen.
+TEST_F(Keyboard, PointsGivenOneCompetitorAfterAnotherWithoutAPause) {
+  std::vector<Tzaznam> fifty;
+  for (int i = 1; i <= 50; ++i) {
+    fifty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), 0));
+  }
+  const struct {
+    const char* name;
+    const char* next;
+    QString expected37;
+    QString expected45;
+    bool refused;  // "vyber závodníka"
+  } cases[] = {
+      {"the next competitor", "45", "37. J37 P37 12", "45. J45 P45 9", false},
+      {"the same one again", "37", "37. J37 P37 12", "45. J45 P45 0", true},
+  };
+  ulong at = 1'000'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(path("z.dat"), bytesOf(fifty));
+    uvod.otevriSoubor(qpath("z.dat"));
+    QCoreApplication::processEvents();
+    list()->setFocus();
+    const auto typed = [&](const std::string& keys) {
+      for (const char k : keys) {
+        if (k == 'z' || k == 'b') {
+          typedAt(&uvod, k == 'z' ? Qt::Key_Z : Qt::Key_B, Qt::AltModifier, QString(QChar(k)),
+                  at += 80);
+        } else if (k == '\n') {
+          typedAt(&uvod, Qt::Key_Return, {}, "\r", at += 80);
+        } else {
+          typedAt(&uvod, static_cast<Qt::Key>(Qt::Key_0 + (k - '0')), {}, QString(QChar(k)),
+                  at += 80);
+        }
+      }
+    };
+    test::Modals modals;
+    if (c.refused) {
+      modals.box(Qt::Key_Escape);
+    }
+    // Enter runs the command: the keys after it are handled once it is done.
+    typed(std::string("z37b12\nz") + c.next + "b9\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows().at(36), c.expected37);
+    EXPECT_EQ(rows().at(44), c.expected45);
+    EXPECT_TRUE(modals.done());
+    if (c.refused && !modals.boxes().empty()) {
+      EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
+    }
+    at += 1'000'000;
+  }
+}
+
 TEST_F(Keyboard, TheListsFirstKeySelectsALine) {
   newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}, {"Petr", "Kos"}});
   struct Case {
