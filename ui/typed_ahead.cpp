@@ -53,8 +53,12 @@ class Psani final : public QObject {
     if (kdy != posledni_) {
       // A key that came late (typed while the window was busy) puts the
       // platform's now earlier than one that came at once: now is told by
-      // the key that puts it latest. Keys whose clock went back start anew.
-      if (posledni_ == 0 || napsanoPred(kdy, posledni_) || !napsanoPred(kdy, cas().ted)) {
+      // the key that puts it latest. Keys whose clock went back start anew,
+      // and so does a key a minute after the one now is told by: a display
+      // on another computer counts by a clock of its own, which may run at
+      // another pace, and the estimate must not drift past the real now.
+      if (posledni_ == 0 || napsanoPred(kdy, posledni_) || !napsanoPred(kdy, cas().ted) ||
+          hodiny_.elapsed() - zakladPrisel_ > kNejdeleZaklad) {
         zaklad_ = kdy;
         zakladPrisel_ = hodiny_.elapsed();
       }
@@ -108,8 +112,9 @@ class Psani final : public QObject {
   ulong posledni_ = 0;  // the last key's time of typing
   ulong predtim_ = 0;   // the key's before it
   QElapsedTimer hodiny_;
-  ulong zaklad_ = 0;         // the time of the key now is told by
-  qint64 zakladPrisel_ = 0;  // and when it came, on hodiny_
+  static constexpr qint64 kNejdeleZaklad = 60'000;  // ms
+  ulong zaklad_ = 0;                                // the time of the key now is told by
+  qint64 zakladPrisel_ = 0;                         // and when it came, on hodiny_
 };
 
 }  // namespace
