@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -49,8 +50,17 @@ class Psani final : public QObject {
       return false;
     }
     // A key reaches several objects (its override, then the press, passed on
-    // to parents); all of them see it with one time.
-    if (kdy != posledni_) {
+    // to parents); all of them see it with one time. One whose handling
+    // showed a box passes on once the box is answered, the box's keys seen
+    // meanwhile in an event loop of its own: it is no new time of typing.
+    const int uroven = QThread::currentThread()->loopLevel();
+    while (!videne_.empty() && videne_.back().uroven > uroven) {
+      videne_.pop_back();  // the box's loop is over
+    }
+    if (videne_.empty() || videne_.back().uroven < uroven) {
+      videne_.push_back({uroven, 0});
+    }
+    if (std::exchange(videne_.back().kdy, kdy) != kdy) {
       // A key that came late (typed while the window was busy) puts the
       // platform's now earlier than one that came at once: now is told by
       // the key that puts it latest. Keys whose clock went back start anew,
@@ -109,6 +119,12 @@ class Psani final : public QObject {
     ulong aktivni = 0;  // when it became active, on the platform's clock
   };
   std::vector<Chraneny> boxy_;
+  // The last key seen in each event loop running, the outermost first.
+  struct Videna {
+    int uroven;
+    ulong kdy;
+  };
+  std::vector<Videna> videne_;
   ulong posledni_ = 0;  // the last key's time of typing
   ulong predtim_ = 0;   // the key's before it
   QElapsedTimer hodiny_;

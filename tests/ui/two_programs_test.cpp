@@ -326,6 +326,50 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   }
 }
 
+// A key whose handling shows a box (Enter in the points field with no one
+// selected) passes on to the field's parents once the box is answered, later
+// keys (the Escape that answered it) seen meanwhile. That key, seen again,
+// is no new time of typing: a number typed while the window lists another
+// program's change after it still goes with the list on the screen.
+TEST_F(TwoPrograms, AKeySeenAgainAfterTheBoxItShowedLeavesTheTimeOfTyping) {
+  std::vector<Tzaznam> forty;
+  for (int i = 1; i <= 40; ++i) {
+    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  }
+  test::writeFile(path("z.dat"), bytesOf(forty));
+  uvod.otevriSoubor(qpath("z.dat"));
+  QCoreApplication::processEvents();
+  const auto key = [](QWidget* to, Qt::Key key, const char* text, ulong at) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    press.setTimestamp(static_cast<quint32>(at));
+    QApplication::sendEvent(to, &press);
+  };
+  const ulong typedAt = 5'000'000;  // the platform's clock, in ms
+  QLineEdit* points = find<QLineEdit>("Edit5");
+  points->setFocus();
+  key(points, Qt::Key_5, "5", typedAt);
+  // Escape answers "vyber závodníka" 3 s after the Enter that showed it.
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    key(box, Qt::Key_Escape, "", typedAt + 3000);
+  });
+  key(points, Qt::Key_Return, "\r", typedAt + 100);
+  ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+  list()->setFocus();
+  QTest::qSleep(200);  // the platform's clock is past typedAt + 3200 now
+  // 3 and 7 typed 100 ms after the Escape, handled after the listing of the
+  // other program's ranking: typed on the list before, which J4 at 37 is not.
+  const QStringList before = rows();
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
+  test::waitUntil([&] { return rows() != before; }, 5000);
+  ASSERT_NE(rows(), before) << "the window did not follow";
+  QCoreApplication::processEvents();
+  key(list(), Qt::Key_3, "3", typedAt + 3100);
+  key(list(), Qt::Key_7, "7", typedAt + 3101);
+  EXPECT_EQ(selectedLine(), "");
+}
+
 // What the status line says of the window's last command stays true once the
 // list follows another program: "ranked" goes when that program may have put
 // the list out of order, what the window did stays said.
