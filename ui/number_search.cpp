@@ -131,6 +131,11 @@ class VyberCislem final : public QObject {
   // ("3" typed, "7" to come), is typed looking at them: another program's
   // ranking may put someone else at 37.
   void predVypsanim() {
+    // Listed over before the window was back to its events, the list was
+    // never on the screen: the one before stays the one that was.
+    if (!ukazano_) {
+      return;
+    }
     Otisky otisky = radky_->otisky();
     if (!cislo_.isEmpty() && !radkyCisla_) {
       radkyCisla_ = otisky;

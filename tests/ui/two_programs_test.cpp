@@ -326,6 +326,40 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   }
 }
 
+// A list listed over before the window was back to its events was never on
+// the screen: a number typed while the window was busy with both listings
+// goes with the list that was shown, not with the one between.
+TEST_F(TwoPrograms, AListListedOverBeforeItWasShownIsNotTheListBefore) {
+  std::vector<Tzaznam> forty;
+  for (int i = 1; i <= 40; ++i) {
+    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  }
+  test::writeFile(path("z.dat"), bytesOf(forty));
+  uvod.otevriSoubor(qpath("z.dat"));
+  QCoreApplication::processEvents();
+  list()->setFocus();
+  const auto key = [&](Qt::Key key, const char* text, ulong at) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    press.setTimestamp(static_cast<quint32>(at));
+    QApplication::sendEvent(list(), &press);
+  };
+  const ulong typedAt = 1'000'000;  // the platform's clock, in ms
+  key(Qt::Key_Shift, "", typedAt);
+  QElapsedTimer sinceShift;
+  sinceShift.start();
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
+  // Listed twice, the ranking both times, the window never back to its
+  // events between; the digits are typed after the first listing.
+  uvod.otevriSoubor(qpath("z.dat"));
+  const ulong digitsAfter = static_cast<ulong>(sinceShift.elapsed()) + 10;
+  QTest::qSleep(100);
+  uvod.otevriSoubor(qpath("z.dat"));
+  ASSERT_EQ(rows().at(36), "37. J4 P4 4");
+  key(Qt::Key_3, "3", typedAt + digitsAfter);
+  key(Qt::Key_7, "7", typedAt + digitsAfter + 1);
+  EXPECT_EQ(selectedLine(), "");
+}
+
 // A key whose handling shows a box (Enter in the points field with no one
 // selected) passes on to the field's parents once the box is answered, later
 // keys (the Escape that answered it) seen meanwhile. That key, seen again,
