@@ -36,6 +36,7 @@
 #include "ui/status_line.h"
 #include "ui/text_conversions.h"
 #include "ui/trash.h"
+#include "ui/typed_ahead.h"
 #include "ui_Unit2.h"
 
 namespace zorvely {
@@ -500,6 +501,7 @@ bool Tuvod::cekejNaJinyProgram(std::chrono::milliseconds cekano) {
   }
   // While the window is up it takes the user's answer; before, the user's
   // input waits for the command.
+  const VlastniSmycka smycka;
   QCoreApplication::processEvents(cekani_ != nullptr && cekani_->isVisible()
                                       ? QEventLoop::AllEvents
                                       : QEventLoop::ExcludeUserInputEvents);

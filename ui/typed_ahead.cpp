@@ -36,6 +36,11 @@ class Psani final : public QObject {
   void chran(QWidget* box) { boxy_.push_back({box, true}); }
   void uvolni() { boxy_.pop_back(); }
 
+  // An event loop without one of Qt's own (events handled while a command
+  // waits).
+  void doSmycky() { ++vnoreni_; }
+  void zeSmycky() { --vnoreni_; }
+
   bool eventFilter(QObject* komu, QEvent* event) override {
     if (event->type() == QEvent::WindowActivate && !boxy_.empty() && komu == boxy_.back().box) {
       zaktivnen(boxy_.back());
@@ -53,7 +58,7 @@ class Psani final : public QObject {
     // to parents); all of them see it with one time. One whose handling
     // showed a box passes on once the box is answered, the box's keys seen
     // meanwhile in an event loop of its own: it is no new time of typing.
-    const int uroven = QThread::currentThread()->loopLevel();
+    const int uroven = QThread::currentThread()->loopLevel() + vnoreni_;
     while (!videne_.empty() && videne_.back().uroven > uroven) {
       videne_.pop_back();  // the box's loop is over
     }
@@ -125,6 +130,7 @@ class Psani final : public QObject {
     ulong kdy;
   };
   std::vector<Videna> videne_;
+  int vnoreni_ = 0;     // event loops of the program's own running
   ulong posledni_ = 0;  // the last key's time of typing
   ulong predtim_ = 0;   // the key's before it
   QElapsedTimer hodiny_;
@@ -141,6 +147,14 @@ void sledujPsani() {
 
 CasPsani casPsani() {
   return Psani::jedno().cas();
+}
+
+VlastniSmycka::VlastniSmycka() {
+  Psani::jedno().doSmycky();
+}
+
+VlastniSmycka::~VlastniSmycka() {
+  Psani::jedno().zeSmycky();
 }
 
 BezPsaniPredem::BezPsaniPredem(QWidget* box) {

@@ -23,6 +23,18 @@ struct CasPsani {
 };
 CasPsani casPsani();
 
+// While it lives, the keys handled (by QCoreApplication::processEvents while
+// a command waits) count as seen in an event loop of their own, as a box's
+// are: the key that began the command, passed on to its widget's parents
+// once the command is done, is then no new time of typing.
+class VlastniSmycka {
+ public:
+  VlastniSmycka();
+  ~VlastniSmycka();
+  VlastniSmycka(const VlastniSmycka&) = delete;
+  VlastniSmycka& operator=(const VlastniSmycka&) = delete;
+};
+
 // While it lives, `box` takes no key of the burst of typing it came up in: a
 // key typed within the desktop's keyboard-search interval after the key
 // before it or after the box became active, by the platform's time of

@@ -404,6 +404,54 @@ TEST_F(TwoPrograms, AKeySeenAgainAfterTheBoxItShowedLeavesTheTimeOfTyping) {
   EXPECT_EQ(selectedLine(), "");
 }
 
+// A key that began a command which waited for another program's lock is
+// passed on once the command is done, the keys typed into the wait seen
+// meanwhile: no new time of typing either, as after a box.
+TEST_F(TwoPrograms, AKeySeenAgainAfterAWaitLeavesTheTimeOfTyping) {
+  std::vector<Tzaznam> forty;
+  for (int i = 1; i <= 40; ++i) {
+    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  }
+  test::writeFile(path("z.dat"), bytesOf(forty));
+  uvod.otevriSoubor(qpath("z.dat"));
+  QCoreApplication::processEvents();
+  const auto key = [](QWidget* to, Qt::Key key, const char* text, ulong at) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    press.setTimestamp(static_cast<quint32>(at));
+    QApplication::sendEvent(to, &press);
+  };
+  const ulong typedAt = 5'000'000;  // the platform's clock, in ms
+  QElapsedTimer sinceEnter;
+  const auto now = [&] { return typedAt + static_cast<ulong>(sinceEnter.elapsed()); };
+  select(0);
+  auto* points = find<QLineEdit>("Edit5");
+  points->setFocus();
+  key(points, Qt::Key_5, "5", typedAt - 100);
+  test::Modals modals;
+  // A space typed into the wait's window as it comes up.
+  modals.dialog<QProgressDialog>(
+      [&](QProgressDialog* wait) { key(wait, Qt::Key_Space, " ", now()); });
+  {
+    LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
+    sinceEnter.start();
+    key(points, Qt::Key_Return, "\r", typedAt);
+  }
+  ASSERT_TRUE(modals.done());
+  ASSERT_EQ(rows().at(0), "1. J1 P1 5");
+  list()->setFocus();
+  // 3 and 7 typed just after the command, handled after the listing of the
+  // other program's ranking: typed on the list before, which J4 at 37 is not.
+  const ulong digitsAt = now() + 10;
+  const QStringList before = rows();
+  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
+  test::waitUntil([&] { return rows() != before; }, 5000);
+  ASSERT_NE(rows(), before) << "the window did not follow";
+  QCoreApplication::processEvents();
+  key(list(), Qt::Key_3, "3", digitsAt);
+  key(list(), Qt::Key_7, "7", digitsAt + 1);
+  EXPECT_EQ(selectedLine(), "");
+}
+
 // What the status line says of the window's last command stays true once the
 // list follows another program: "ranked" goes when that program may have put
 // the list out of order, what the window did stays said.
