@@ -53,6 +53,23 @@ class TwoPrograms : public test::Windows {
     const QModelIndexList rows = selectedRows();
     return rows.isEmpty() ? QString() : rows.constFirst().data().toString();
   }
+  // Forty competitors, J1 P1 with 1 point to J40 P40 with 40, listed and
+  // shown (the window back to its events once).
+  void fortyCompetitors() {
+    std::vector<Tzaznam> forty;
+    for (int i = 1; i <= 40; ++i) {
+      forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+    }
+    test::writeFile(path("z.dat"), bytesOf(forty));
+    uvod.otevriSoubor(qpath("z.dat"));
+    QCoreApplication::processEvents();
+  }
+  // A key pressed at the platform's time of its typing, a 32-bit clock of ms.
+  static void pressAt(QWidget* to, Qt::Key key, const char* text, ulong at) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+    press.setTimestamp(static_cast<quint32>(at));
+    QApplication::sendEvent(to, &press);
+  }
   // Sets heard at each notice of the window's watch of the file.
   void hearTheWatch(bool& heard) {
     auto* watch = uvod.findChild<QFileSystemWatcher*>();
@@ -174,10 +191,6 @@ TEST_F(TwoPrograms, TheSelectionStaysOnTheCompetitorAnotherProgramGivesPoints) {
 // number was begun; otherwise on none, so that the points typed next are
 // refused rather than given to whoever the ranking put at 37.
 TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWasTypedFor) {
-  std::vector<Tzaznam> forty;
-  for (int i = 1; i <= 40; ++i) {
-    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
-  }
   // When the window lists the other program's change: before the first
   // digit is typed (by 100 s, or by 30 days, past half the 32-bit clock's
   // turn of 49.7 days); between the digits; or after both were typed, which the
@@ -239,9 +252,7 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
   ulong typedAt = 1'000'000;  // the platform's clock, in ms
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::writeFile(path("z.dat"), bytesOf(forty));
-    uvod.otevriSoubor(qpath("z.dat"));
-    QCoreApplication::processEvents();
+    fortyCompetitors();
     list()->setFocus();
     const auto followed = [&](const std::function<void(Tseznam&)>& other) {
       const QStringList before = rows();
@@ -252,9 +263,7 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
       QCoreApplication::processEvents();
     };
     const auto key = [&](Qt::Key key, const char* text, ulong at) {
-      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-      press.setTimestamp(static_cast<quint32>(at));  // the platform's clock is 32 bits
-      QApplication::sendEvent(list(), &press);
+      pressAt(list(), key, text, at);
     };
     // Shift, for a Czech keyboard's digits: the last key handled before the
     // listing. Keys typed after it and before the listing is over come after
@@ -330,19 +339,9 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
 // the screen: a number typed while the window was busy with both listings
 // goes with the list that was shown, not with the one between.
 TEST_F(TwoPrograms, AListListedOverBeforeItWasShownIsNotTheListBefore) {
-  std::vector<Tzaznam> forty;
-  for (int i = 1; i <= 40; ++i) {
-    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
-  }
-  test::writeFile(path("z.dat"), bytesOf(forty));
-  uvod.otevriSoubor(qpath("z.dat"));
-  QCoreApplication::processEvents();
+  fortyCompetitors();
   list()->setFocus();
-  const auto key = [&](Qt::Key key, const char* text, ulong at) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-    press.setTimestamp(static_cast<quint32>(at));
-    QApplication::sendEvent(list(), &press);
-  };
+  const auto key = [&](Qt::Key key, const char* text, ulong at) { pressAt(list(), key, text, at); };
   const ulong typedAt = 1'000'000;  // the platform's clock, in ms
   key(Qt::Key_Shift, "", typedAt);
   QElapsedTimer sinceShift;
@@ -360,96 +359,75 @@ TEST_F(TwoPrograms, AListListedOverBeforeItWasShownIsNotTheListBefore) {
   EXPECT_EQ(selectedLine(), "");
 }
 
-// A key whose handling shows a box (Enter in the points field with no one
-// selected) passes on to the field's parents once the box is answered, later
-// keys (the Escape that answered it) seen meanwhile. That key, seen again,
+// A key that begins a command is passed on to its widget's parents once
+// the command is done, later keys seen meanwhile: the Escape that answered
+// the box it showed (Enter in the points field with no one selected), or a
+// key typed into the wait for another program's lock. That key, seen again,
 // is no new time of typing: a number typed while the window lists another
 // program's change after it still goes with the list on the screen.
-TEST_F(TwoPrograms, AKeySeenAgainAfterTheBoxItShowedLeavesTheTimeOfTyping) {
-  std::vector<Tzaznam> forty;
-  for (int i = 1; i <= 40; ++i) {
-    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
-  }
-  test::writeFile(path("z.dat"), bytesOf(forty));
-  uvod.otevriSoubor(qpath("z.dat"));
-  QCoreApplication::processEvents();
-  const auto key = [](QWidget* to, Qt::Key key, const char* text, ulong at) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-    press.setTimestamp(static_cast<quint32>(at));
-    QApplication::sendEvent(to, &press);
+TEST_F(TwoPrograms, AKeySeenAgainAfterTheCommandItBeganLeavesTheTimeOfTyping) {
+  const struct {
+    const char* name;
+    // Types the command's Enter at `at`; returns the platform's clock after it.
+    std::function<ulong(ulong at)> command;
+  } cases[] = {
+      {"a box, answered 3 s after",
+       [&](ulong at) {
+         auto* points = find<QLineEdit>("Edit5");
+         points->clear();
+         points->setFocus();
+         pressAt(points, Qt::Key_5, "5", at - 100);
+         QTimer::singleShot(0, [at] {
+           QWidget* box = QApplication::activeModalWidget();
+           ASSERT_NE(box, nullptr);
+           pressAt(box, Qt::Key_Escape, "", at + 3000);
+         });
+         pressAt(points, Qt::Key_Return, "\r", at);
+         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+         QTest::qSleep(200);
+         return at + 3000;
+       }},
+      {"a wait for another program's lock, a space typed into it",
+       [&](ulong at) {
+         QElapsedTimer sinceEnter;
+         const auto now = [&] { return at + static_cast<ulong>(sinceEnter.elapsed()); };
+         select(0);
+         auto* points = find<QLineEdit>("Edit5");
+         points->clear();
+         points->setFocus();
+         pressAt(points, Qt::Key_5, "5", at - 100);
+         test::Modals modals;
+         modals.dialog<QProgressDialog>(
+             [&](QProgressDialog* wait) { pressAt(wait, Qt::Key_Space, " ", now()); });
+         {
+           LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
+           sinceEnter.start();
+           pressAt(points, Qt::Key_Return, "\r", at);
+         }
+         EXPECT_TRUE(modals.done());
+         EXPECT_EQ(rows().at(0), "1. J1 P1 5");
+         return now();
+       }},
   };
-  const ulong typedAt = 5'000'000;  // the platform's clock, in ms
-  QLineEdit* points = find<QLineEdit>("Edit5");
-  points->setFocus();
-  key(points, Qt::Key_5, "5", typedAt);
-  // Escape answers "vyber závodníka" 3 s after the Enter that showed it.
-  QTimer::singleShot(0, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    key(box, Qt::Key_Escape, "", typedAt + 3000);
-  });
-  key(points, Qt::Key_Return, "\r", typedAt + 100);
-  ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-  list()->setFocus();
-  QTest::qSleep(200);  // the platform's clock is past typedAt + 3200 now
-  // 3 and 7 typed 100 ms after the Escape, handled after the listing of the
-  // other program's ranking: typed on the list before, which J4 at 37 is not.
-  const QStringList before = rows();
-  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
-  test::waitUntil([&] { return rows() != before; }, 5000);
-  ASSERT_NE(rows(), before) << "the window did not follow";
-  QCoreApplication::processEvents();
-  key(list(), Qt::Key_3, "3", typedAt + 3100);
-  key(list(), Qt::Key_7, "7", typedAt + 3101);
-  EXPECT_EQ(selectedLine(), "");
-}
-
-// A key that began a command which waited for another program's lock is
-// passed on once the command is done, the keys typed into the wait seen
-// meanwhile: no new time of typing either, as after a box.
-TEST_F(TwoPrograms, AKeySeenAgainAfterAWaitLeavesTheTimeOfTyping) {
-  std::vector<Tzaznam> forty;
-  for (int i = 1; i <= 40; ++i) {
-    forty.push_back(zaznam("J" + std::to_string(i), "P" + std::to_string(i), i));
+  ulong typedAt = 5'000'000;  // the platform's clock, in ms
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fortyCompetitors();
+    // 3 and 7 typed just after the command, handled after the listing of
+    // the other program's ranking: typed on the list before, which the
+    // ranked list's 37 is not.
+    const ulong digitsAt = c.command(typedAt) + 10;
+    list()->setFocus();
+    const QStringList before = rows();
+    inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
+    test::waitUntil([&] { return rows() != before; }, 5000);
+    ASSERT_NE(rows(), before) << "the window did not follow";
+    QCoreApplication::processEvents();
+    pressAt(list(), Qt::Key_3, "3", digitsAt);
+    pressAt(list(), Qt::Key_7, "7", digitsAt + 1);
+    EXPECT_EQ(selectedLine(), "");
+    typedAt += 1'000'000;
   }
-  test::writeFile(path("z.dat"), bytesOf(forty));
-  uvod.otevriSoubor(qpath("z.dat"));
-  QCoreApplication::processEvents();
-  const auto key = [](QWidget* to, Qt::Key key, const char* text, ulong at) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-    press.setTimestamp(static_cast<quint32>(at));
-    QApplication::sendEvent(to, &press);
-  };
-  const ulong typedAt = 5'000'000;  // the platform's clock, in ms
-  QElapsedTimer sinceEnter;
-  const auto now = [&] { return typedAt + static_cast<ulong>(sinceEnter.elapsed()); };
-  select(0);
-  auto* points = find<QLineEdit>("Edit5");
-  points->setFocus();
-  key(points, Qt::Key_5, "5", typedAt - 100);
-  test::Modals modals;
-  // A space typed into the wait's window as it comes up.
-  modals.dialog<QProgressDialog>(
-      [&](QProgressDialog* wait) { key(wait, Qt::Key_Space, " ", now()); });
-  {
-    LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
-    sinceEnter.start();
-    key(points, Qt::Key_Return, "\r", typedAt);
-  }
-  ASSERT_TRUE(modals.done());
-  ASSERT_EQ(rows().at(0), "1. J1 P1 5");
-  list()->setFocus();
-  // 3 and 7 typed just after the command, handled after the listing of the
-  // other program's ranking: typed on the list before, which J4 at 37 is not.
-  const ulong digitsAt = now() + 10;
-  const QStringList before = rows();
-  inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Seradit(); });
-  test::waitUntil([&] { return rows() != before; }, 5000);
-  ASSERT_NE(rows(), before) << "the window did not follow";
-  QCoreApplication::processEvents();
-  key(list(), Qt::Key_3, "3", digitsAt);
-  key(list(), Qt::Key_7, "7", digitsAt + 1);
-  EXPECT_EQ(selectedLine(), "");
 }
 
 // What the status line says of the window's last command stays true once the
