@@ -1,6 +1,5 @@
 // The keyboard on the real windows: Enter on buttons and in fields, the list's
 // first key, Tab in the preview, and the file dialogs' completion list.
-#include <QtTest/qtestkeyboard.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,21 +22,8 @@ namespace {
 
 using test::bytesOf;
 using test::readFile;
+using test::typedAt;
 using test::zaznam;
-
-// A key as the platform delivers it: to the window, with the time it was
-// typed (in ms of the platform's clock), a shortcut tried first.
-// A held key's repeats come as such.
-void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
-             ulong at, bool repeat = false) {
-  QWindow* to = w->window()->windowHandle();
-  if (qt_sendShortcutOverrideEvent(to, at, key, modifiers, text, repeat)) {
-    return;
-  }
-  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
-  press.setTimestamp(at);
-  QApplication::sendEvent(to, &press);
-}
 
 class Keyboard : public test::Windows {
  protected:

@@ -64,11 +64,16 @@ class TwoPrograms : public test::Windows {
     uvod.otevriSoubor(qpath("z.dat"));
     QCoreApplication::processEvents();
   }
-  // A key pressed at the platform's time of its typing, a 32-bit clock of ms.
-  static void pressAt(QWidget* to, Qt::Key key, const char* text, ulong at) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
-    press.setTimestamp(static_cast<quint32>(at));
-    QApplication::sendEvent(to, &press);
+  // `button` pressed with no one selected is refused with "vyber
+  // závodníka", the file left as it was.
+  void refusedForNoOne(const char* button) {
+    const Bytes before = readFile(path("z.dat"));
+    test::Modals modals;
+    modals.box(Qt::Key_Return);
+    click(button);
+    ASSERT_TRUE(modals.done());
+    EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
+    EXPECT_EQ(readFile(path("z.dat")), before);
   }
   // Sets heard at each notice of the window's watch of the file.
   void hearTheWatch(bool& heard) {
@@ -263,7 +268,7 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
       QCoreApplication::processEvents();
     };
     const auto key = [&](Qt::Key key, const char* text, ulong at) {
-      pressAt(list(), key, text, at);
+      test::typedAt(list(), key, {}, text, at);
     };
     // Shift, for a Czech keyboard's digits: the last key handled before the
     // listing. Keys typed after it and before the listing is over come after
@@ -323,14 +328,8 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
     typedAt += 1'000'000;
     EXPECT_EQ(selectedLine(), c.selected);
     if (c.selected.isEmpty()) {
-      const Bytes before = readFile(path("z.dat"));
       type("Edit5", "77");
-      test::Modals modals;
-      modals.box(Qt::Key_Return);
-      click("bodiky");
-      ASSERT_TRUE(modals.done());
-      EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
-      EXPECT_EQ(readFile(path("z.dat")), before);
+      ASSERT_NO_FATAL_FAILURE(refusedForNoOne("bodiky"));
     }
   }
 }
@@ -341,7 +340,9 @@ TEST_F(TwoPrograms, ANumberTypedWhileTheListFollowsLandsOnlyOnTheCompetitorItWas
 TEST_F(TwoPrograms, AListListedOverBeforeItWasShownIsNotTheListBefore) {
   fortyCompetitors();
   list()->setFocus();
-  const auto key = [&](Qt::Key key, const char* text, ulong at) { pressAt(list(), key, text, at); };
+  const auto key = [&](Qt::Key key, const char* text, ulong at) {
+    test::typedAt(list(), key, {}, text, at);
+  };
   const ulong typedAt = 1'000'000;  // the platform's clock, in ms
   key(Qt::Key_Shift, "", typedAt);
   QElapsedTimer sinceShift;
@@ -376,13 +377,13 @@ TEST_F(TwoPrograms, AKeySeenAgainAfterTheCommandItBeganLeavesTheTimeOfTyping) {
          auto* points = find<QLineEdit>("Edit5");
          points->clear();
          points->setFocus();
-         pressAt(points, Qt::Key_5, "5", at - 100);
+         test::typedAt(points, Qt::Key_5, {}, "5", at - 100);
          QTimer::singleShot(0, [at] {
            QWidget* box = QApplication::activeModalWidget();
            ASSERT_NE(box, nullptr);
-           pressAt(box, Qt::Key_Escape, "", at + 3000);
+           test::typedAt(box, Qt::Key_Escape, {}, "", at + 3000);
          });
-         pressAt(points, Qt::Key_Return, "\r", at);
+         test::typedAt(points, Qt::Key_Return, {}, "\r", at);
          EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
          QTest::qSleep(200);
          return at + 3000;
@@ -395,14 +396,14 @@ TEST_F(TwoPrograms, AKeySeenAgainAfterTheCommandItBeganLeavesTheTimeOfTyping) {
          auto* points = find<QLineEdit>("Edit5");
          points->clear();
          points->setFocus();
-         pressAt(points, Qt::Key_5, "5", at - 100);
+         test::typedAt(points, Qt::Key_5, {}, "5", at - 100);
          test::Modals modals;
          modals.dialog<QProgressDialog>(
-             [&](QProgressDialog* wait) { pressAt(wait, Qt::Key_Space, " ", now()); });
+             [&](QProgressDialog* wait) { test::typedAt(wait, Qt::Key_Space, {}, " ", now()); });
          {
            LockHolder other(path("z.dat"), Pristup::cteni, [] { ::usleep(1200 * 1000); });
            sinceEnter.start();
-           pressAt(points, Qt::Key_Return, "\r", at);
+           test::typedAt(points, Qt::Key_Return, {}, "\r", at);
          }
          EXPECT_TRUE(modals.done());
          EXPECT_EQ(rows().at(0), "1. J1 P1 5");
@@ -423,8 +424,8 @@ TEST_F(TwoPrograms, AKeySeenAgainAfterTheCommandItBeganLeavesTheTimeOfTyping) {
     test::waitUntil([&] { return rows() != before; }, 5000);
     ASSERT_NE(rows(), before) << "the window did not follow";
     QCoreApplication::processEvents();
-    pressAt(list(), Qt::Key_3, "3", digitsAt);
-    pressAt(list(), Qt::Key_7, "7", digitsAt + 1);
+    test::typedAt(list(), Qt::Key_3, {}, "3", digitsAt);
+    test::typedAt(list(), Qt::Key_7, {}, "7", digitsAt + 1);
     EXPECT_EQ(selectedLine(), "");
     typedAt += 1'000'000;
   }
@@ -600,13 +601,7 @@ TEST_F(TwoPrograms, ASelectionAmongNamesakesFollowsOnlyTheOneItShowed) {
     if (c.stillSelected < 0) {
       EXPECT_TRUE(selectedRows().isEmpty()) << selectedLine().toStdString();
       // "Vymazat" then deletes nobody.
-      const Bytes before = readFile(path("z.dat"));
-      test::Modals modals;
-      modals.box(Qt::Key_Return);
-      click("vymazat");
-      ASSERT_TRUE(modals.done());
-      EXPECT_EQ(modals.boxes().at(0).text, "vyber závodníka");
-      EXPECT_EQ(readFile(path("z.dat")), before);
+      ASSERT_NO_FATAL_FAILURE(refusedForNoOne("vymazat"));
     } else {
       ASSERT_EQ(selectedRows().size(), 1u);
       EXPECT_EQ(selectedRows().constFirst().row(), c.stillSelected);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestkeyboard.h>
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,20 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace zorvely::test {
+
+// A key as the platform delivers it: to the window, with the time it was
+// typed (in ms of the platform's 32-bit clock), a shortcut tried first.
+// A held key's repeats come as such.
+inline void typedAt(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text,
+                    ulong at, bool repeat = false) {
+  QWindow* to = w->window()->windowHandle();
+  if (qt_sendShortcutOverrideEvent(to, static_cast<quint32>(at), key, modifiers, text, repeat)) {
+    return;
+  }
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat);
+  press.setTimestamp(static_cast<quint32>(at));
+  QApplication::sendEvent(to, &press);
+}
 
 // Keys pressed one after another, each with its modifiers, for the tables
 // of the keyboard's tests.
