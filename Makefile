@@ -19,7 +19,7 @@ DEB_PACKAGES := dpkg-dev file
 # The window tests run offscreen; one starts the program in Xvfb under the
 # openbox window manager and drives it with xdotool; others set the desktop's
 # scale there with xprop (x11-utils), which also reads the window titles
-# in the end-to-end test; the form tests lay the
+# in the end-to-end test, where xev (x11-utils) hears the start-up notice end; the form tests lay the
 # windows out with Wine's Tahoma-metric font too (fonts-wine); the printing
 # tests read their PDF files with poppler's tools; the fuzz targets are built
 # with clang's libFuzzer; benchmarks use Google Benchmark.

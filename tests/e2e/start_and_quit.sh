@@ -9,17 +9,21 @@
 # main window, then Enter on "Opravdu konec?". The program must exit with 0,
 # having laid each window out once, at start-up, and never again. It runs in
 # the C locale, as on a machine where no language was chosen; the window
-# titles must reach X with their Czech letters all the same.
+# titles must reach X with their Czech letters all the same. Started as a
+# desktop launcher starts it, with a start-up notice's id, its window must
+# end the notice, or the launcher would show it starting for half a minute.
 # Usage: start_and_quit.sh PROGRAM SCREENSHOT_TOOL SCREENSHOT.png PREVIEW.png
 set -euo pipefail
 program=$1 screenshot=$2 picture=$3 preview=$4
 
 source "$(dirname "$0")/../support/x_server.sh"
-require_tools "xvfb xdotool x11-utils" Xvfb xdotool xprop
+require_tools "xvfb xdotool x11-utils" Xvfb xdotool xprop xev
 work=$(mktemp -d)
 app_pid=""
+xev_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null || true
   stop_x_server
   rm -rf "$work"
 }
@@ -110,13 +114,28 @@ if command -v openbox >/dev/null; then
   echo "window manager: openbox"
 fi
 
+# The start-up notice's messages go to the root window, to whoever listens
+# for its property changes (as a launcher does); xev listens once it reports
+# a change made here.
+xev -root -event property >"$work/xev.log" 2>&1 &
+xev_pid=$!
+xev_hears() {
+  xprop -root -f _ZORVELY_E2E 8s -set _ZORVELY_E2E x
+  grep -q '_ZORVELY_E2E' "$work/xev.log"
+}
+until_within 10 xev_hears || fail "xev does not hear the root window"
+
 # Started in an empty folder: nothing it might write lands in the tree.
 unset QT_MESSAGE_PATTERN
 (cd "$work" && LANG=C LC_ALL=C QT_LOGGING_RULES="zorvely.layout.debug=true" \
-  exec "$program" 2>"$work/program.err") &
+  DESKTOP_STARTUP_ID="zorvely-e2e-$$" exec "$program" 2>"$work/program.err") &
 app_pid=$!
 
 main=$(window '^Zorvely$' 20) || fail "the main window did not appear"
+notice_ended() {
+  grep -q '_NET_STARTUP_INFO_BEGIN' "$work/xev.log"
+}
+until_within 10 notice_ended || fail "the main window did not end the start-up notice"
 sleep 0.5  # let it paint before the picture is taken
 "$screenshot" "$picture"
 echo "screenshot: $picture"

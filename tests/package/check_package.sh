@@ -98,6 +98,9 @@ if [ -f "$desktop" ]; then
   done
   grep -qx 'Exec=zorvely' "$desktop" || fail "the desktop entry does not start zorvely"
   grep -qx 'Icon=zorvely' "$desktop" || fail "the desktop entry's icon is not zorvely"
+  # The launcher shows that the program is starting until its window is up;
+  # the end-to-end test sees the window end that notice.
+  grep -qx 'StartupNotify=true' "$desktop" || fail "the desktop entry asks for no start-up notice"
   # The menus file it by its main category: the organiser looks for it under Office.
   grep -q '^Categories=\(.*;\)\?Office;' "$desktop" || fail "the desktop entry is not under Office"
 else
@@ -106,7 +109,7 @@ fi
 
 echo "--- appstreamcli validate"
 metainfo=$root/usr/share/metainfo/cz.zorvely.zorvely.metainfo.xml
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate fails"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli validate fails"
 # The tree's check also looks for the launchable among the package's files.
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree fails"
 # The screenshot is the one published at that address with each release.
@@ -115,6 +118,9 @@ for element in '<summary>' '<summary xml:lang="cs">' '<p>' '<p xml:lang="cs">' \
   '<image>https://zorvely.cz/screenshot.png</image>'; do
   grep -qF "$element" "$metainfo" 2>/dev/null || fail "the metadata has no $element"
 done
+# Software centres show the newest release as the program's version.
+grep -qF "<release version=\"$version\" date=\"" "$metainfo" ||
+  fail "the metadata names no release $version"
 
 echo "--- dependencies"
 depends=$(dpkg-deb --field "$deb" Depends)
