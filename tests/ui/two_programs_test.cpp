@@ -853,6 +853,8 @@ TEST_F(TwoPrograms, OnlyEscapeGivesUpAWait) {
       {"Enter on the keypad", {{Qt::Key_Enter, Qt::KeypadModifier}}, false},
       {"a space between two names", {{Qt::Key_Space, {}}}, false},
       {"Escape", {{Qt::Key_Escape, {}}}, true},
+      // The wait given up is over: the next one waits as long as it must.
+      {"the next wait, no key typed", {}, false},
   };
   fiveCompetitors();
   select(2);
@@ -889,6 +891,30 @@ TEST_F(TwoPrograms, OnlyEscapeGivesUpAWait) {
     }
     select(2);
   }
+}
+
+// A box the organiser is reading stands over the list it was shown with:
+// another program's change is listed once the box is answered, not under it,
+// where a message of the listing's own would come up over the box.
+TEST_F(TwoPrograms, TheListFollowsAnotherProgramOnceABoxIsAnswered) {
+  fiveCompetitors();
+  bool heard = false;
+  ASSERT_NO_FATAL_FAILURE(hearTheWatch(heard));
+  QStringList underTheBox;
+  test::Modals modals;
+  modals.dialog<QMessageBox>([&](QMessageBox* box) {
+    inAnotherProgram(path("z.dat"), [](Tseznam& o) { o.Bodovat(1, "11"); });
+    test::waitUntil([&] { return heard; }, 1000);
+    QTest::qWait(3 * Tuvod::kObnoveni.count());  // past the wait that gathers a burst of changes
+    underTheBox = rows();
+    box->button(QMessageBox::No)->click();
+  });
+  menu("Konec1");  // "Opravdu konec?"
+  ASSERT_TRUE(modals.done());
+  ASSERT_TRUE(heard) << "the window did not hear the other program: the case tests nothing";
+  EXPECT_EQ(underTheBox.value(0), "1. J1 P1 10");
+  test::waitUntil([&] { return rows().at(0) == "1. J1 P1 11"; }, 1000);
+  EXPECT_EQ(rows().at(0), "1. J1 P1 11");
 }
 
 // A "Nový" given up while another program holds novy.dat changes nothing:
