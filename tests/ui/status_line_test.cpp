@@ -161,7 +161,8 @@ TEST_F(StatusLine, ANameEndsTheSentenceOnOneLineWithOneFullStop) {
 }
 
 // A command that ends with a box leaves the line empty: the text of the
-// command before must not read as this one's result.
+// command before must not read as this one's result, neither after the box
+// nor beside it while it is up (the line is cleared as the command starts).
 TEST_F(StatusLine, ACommandThatEndsWithABoxLeavesTheLineEmpty) {
   newFileWith({{"Jan", "Novák"}});
   struct Refused {
@@ -184,11 +185,17 @@ TEST_F(StatusLine, ACommandThatEndsWithABoxLeavesTheLineEmpty) {
     SCOPED_TRACE(r.command);
     enter("Eva", "Malá");
     ASSERT_EQ(status(), "Zapsán závodník Eva Malá.");
+    QString box, besideTheBox = QStringLiteral("(no box)");
     test::Modals modals;
-    modals.box(Qt::Key_Return);
+    modals.dialog<QMessageBox>([&](QMessageBox* b) {
+      box = b->text();
+      besideTheBox = status();
+      b->accept();
+    });
     r.act();
     ASSERT_TRUE(modals.done());
-    EXPECT_EQ(modals.boxes().at(0).text, r.box);
+    EXPECT_EQ(box, r.box);
+    EXPECT_EQ(besideTheBox, "");
     EXPECT_EQ(status(), "");
   }
 }
