@@ -408,6 +408,33 @@ TEST_F(Keyboard, ABoxTakesNoKeyTypedJustAfterItBecameActive) {
   }
 }
 
+// Only keys are typed ahead unread: a click on the box's button answers it
+// at once, also amid the typing that the box holds back.
+TEST_F(Keyboard, AClickAnswersABoxAmidTheTyping) {
+  ulong at = 1'000'000;
+  newFileWith({{"Jan", "Novák"}});
+  bool heldBack = false, answeredByTheClick = false;
+  QString text;
+  test::Modals modals;
+  modals.dialog<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    typedAt(box, Qt::Key_Return, {}, "\r", at += 80);  // the typing goes on
+    heldBack = !answered(box);
+    ASSERT_EQ(box->buttons().size(), 1);
+    QTest::mouseClick(box->buttons().at(0), Qt::LeftButton);
+    test::waitUntil([&] { return !box->isVisible(); }, 1000);
+    answeredByTheClick = !box->isVisible();
+    if (box->isVisible()) {
+      box->reject();
+    }
+  });
+  pointsForNoOne(at);
+  EXPECT_TRUE(modals.done());
+  EXPECT_EQ(text, "vyber závodníka");
+  EXPECT_TRUE(heldBack) << "the key typed on answered the box; the click proves nothing";
+  EXPECT_TRUE(answeredByTheClick);
+}
+
 // At the finish line the organiser gives points competitor after competitor
 // without a pause: Alt+Z, the number, Alt+B, the points, Enter, and the next
 // one typed while the window lists the points just given, handled after.
