@@ -136,8 +136,9 @@ class NameFields : public test::Windows {
   std::string utf8(const char* edit) { return text(edit).toStdString(); }
 };
 
-// 25 characters, typed or pasted, leave 20 in each name field, which says
-// so, and the file stores what the fields show.
+// 25 characters, however they come in, leave 20 in each name field, and the
+// file stores what the fields show. Typed or pasted, the field says so; a
+// drop or an input method's text it cuts silently, as Qt has it.
 TEST_F(NameFields, TakeTwentyCharacters) {
   const QString dlouhe = QStringLiteral("Příliš žluťoučký kůň úpěl");
   const QString vejde = QStringLiteral("Příliš žluťoučký kůň");
@@ -145,9 +146,13 @@ TEST_F(NameFields, TakeTwentyCharacters) {
   ASSERT_EQ(dlouhe.size(), 25);
   ASSERT_EQ(opravene.size(), 25);
   menu("novy");
-  for (const Zpusob zpusob : {Zpusob::napsat, Zpusob::vlozit}) {
-    SCOPED_TRACE(zpusob == Zpusob::vlozit ? "pasted" : "typed");
-    const QString plno = QStringLiteral("Do závodního souboru se vejde nejvýše 20 znaků.");
+  std::vector<Zpusob> zpusoby = zpusobyVlozeni();
+  zpusoby.insert(zpusoby.begin(), Zpusob::napsat);
+  for (const Zpusob zpusob : zpusoby) {
+    SCOPED_TRACE(nazev(zpusob));
+    const QString plno = zpusob == Zpusob::pretazenim || zpusob == Zpusob::vstupniMetodou
+                             ? QString()
+                             : QStringLiteral("Do závodního souboru se vejde nejvýše 20 znaků.");
     enter("Edit1", dlouhe, zpusob);
     EXPECT_EQ(shownHint("Edit1"), plno);
     enter("Edit2", dlouhe, zpusob);
