@@ -12,6 +12,7 @@
 # titles must reach X with their Czech letters all the same. Started as a
 # desktop launcher starts it, with a start-up notice's id, its window must
 # end the notice, or the launcher would show it starting for half a minute.
+# It keeps no settings of its own.
 # Usage: start_and_quit.sh PROGRAM SCREENSHOT_TOOL SCREENSHOT.png PREVIEW.png
 set -euo pipefail
 program=$1 screenshot=$2 picture=$3 preview=$4
@@ -206,3 +207,9 @@ for form in Tuvod Tjmena; do
   layouts=$(grep -c "^zorvely.layout: $form:" "$work/program.err" || true)
   [ "$layouts" -eq 1 ] || fail "$form was laid out $layouts times, not once"
 done
+# The program keeps no settings of its own: the configuration folder holds
+# Qt's file dialogs' QtProject.conf, shared by every Qt program, and
+# openbox's, nothing else.
+kept=$(find "$XDG_CONFIG_HOME" -type f ! -path "$XDG_CONFIG_HOME/openbox/*" ! -name QtProject.conf \
+  2>/dev/null || true)
+[ -z "$kept" ] || fail "the program kept settings of its own: $kept"
