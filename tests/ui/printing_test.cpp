@@ -210,6 +210,18 @@ TEST_F(Printing, APdfHoldsTheCopiesAndOrderAskedFor) {
   }
 }
 
+// A printer that notes whether painting on it began, which starts a job on
+// a real one (a PDF file is written only afterwards, and would not show it).
+class NotedPrinter : public QPrinter {
+ public:
+  NotedPrinter() : QPrinter(QPrinter::HighResolution) {}
+  QPaintEngine* paintEngine() const override {
+    begun = true;
+    return QPrinter::paintEngine();
+  }
+  mutable bool begun = false;
+};
+
 // "Strany od … do", which Qt's print dialog offers wherever CUPS is: the job
 // holds those pages of the text, with the copies and order asked for; a
 // range the text has no page of starts no job and leaves the file alone.
@@ -235,7 +247,7 @@ TEST_F(Printing, APageRangePrintsThosePagesOnly) {
     SCOPED_TRACE(testing::Message() << "pages " << c.from << " to " << c.to << ", " << c.copies
                                     << " copies, reverse " << c.reverse);
     test::writeFile(path("range.pdf"), {'o', 'l', 'd'});
-    QPrinter printer(QPrinter::HighResolution);
+    NotedPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(qpath("range.pdf"));
     // as the print dialog sets them
@@ -244,6 +256,7 @@ TEST_F(Printing, APageRangePrintsThosePagesOnly) {
     printer.setCopyCount(c.copies);
     printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     ASSERT_EQ(jmena.vytiskni(printer), c.result);
+    EXPECT_EQ(printer.begun, c.result == Tisk::vytisteno) << "whether a job began";
     if (c.result == Tisk::vytisteno) {
       EXPECT_EQ(firstLines(path("range.pdf")), c.pages);
     } else {
