@@ -1,11 +1,14 @@
 #include "ui/typed_ahead.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,21 @@
 
 namespace zorvely {
 namespace {
+
+// Whether the key, typed into a message box, only types: a character that
+// no button takes as its access key, with no Ctrl, Alt or Meta.
+bool jenPise(const QWidget& box, const QKeyEvent& klavesa) {
+  const auto* zprava = qobject_cast<const QMessageBox*>(&box);
+  if (zprava == nullptr || klavesa.text().size() != 1 || !klavesa.text().at(0).isPrint() ||
+      klavesa.key() == Qt::Key_Space ||
+      (klavesa.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+    return false;
+  }
+  const auto tlacitka = zprava->buttons();
+  return std::none_of(tlacitka.begin(), tlacitka.end(), [&](const QAbstractButton* b) {
+    return !b->shortcut().isEmpty() && b->shortcut()[0].key() == klavesa.key();
+  });
+}
 
 class Psani final : public QObject {
  public:
@@ -97,7 +115,12 @@ class Psani final : public QObject {
         klavesa->isAutoRepeat() ||
         (odAktivace != 0 && (napsanoPred(kdy, odAktivace) || vJednomPsani(odAktivace, kdy)));
     if (!vDavce) {
-      box.chranit = false;  // read, then answered
+      // A letter that no button takes answers nothing: it begins typing,
+      // as "zavod.dat" typed after a pause into the box taken for the open
+      // dialog, whose "a" would press "Ano".
+      if (!jenPise(*box.box, *klavesa)) {
+        box.chranit = false;  // read, then answered
+      }
       return false;
     }
     // An accepted override keeps the box's access keys from firing; the

@@ -39,8 +39,10 @@ class VlastniSmycka {
 // key typed within the desktop's keyboard-search interval after the key
 // before it or after the box became active, by the platform's time of
 // typing, nor a held key's repeats. The first key after a pause answers the
-// box as before, and so do Escape and a click. A key that has no time of
-// typing (one a program made) is never held back.
+// box as before, and so do Escape and a click; in a message box a letter
+// that no button takes answers nothing, and the typing it begins is held
+// back too. A key that has no time of typing (one a program made) is never
+// held back.
 class BezPsaniPredem {
  public:
   explicit BezPsaniPredem(QWidget* box);

@@ -244,6 +244,16 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
         enter},
        false,
        {Qt::Key_N, {}, "n"}},
+      {"a race's name typed after a pause, the box taken for the open dialog",
+       true,
+       {{Qt::Key_Z, {}, "z", interval + 100},
+        {Qt::Key_A, {}, "a"},
+        {Qt::Key_V, {}, "v"},
+        {Qt::Key_O, {}, "o"},
+        {Qt::Key_D, {}, "d"},
+        enter},
+       false,
+       {Qt::Key_N, {}, "n"}},
       {"a second Enter in the same millisecond",
        false,
        {{Qt::Key_Return, {}, "\r", 0}},
@@ -259,10 +269,15 @@ TEST_F(Keyboard, ABoxTakesNoKeyOfTheTypingItCameUpIn) {
       {"Escape", false, {{Qt::Key_Escape, {}, "\x1b"}}, true, {}},
   };
   ulong at = 1'000'000;
-  newFileWith({{"Jan", "Novák"}});  // a change "Uložit změny?" asks about
-  const auto before = readFile(path("novy.dat"));
+  newFileWith({});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // A change of its own for "Uložit změny?" to ask about: "Ne" answered the
+    // one before.
+    type("Edit1", "Jan");
+    type("Edit2", "Novák");
+    click("zapsat");
+    const auto before = readFile(path("novy.dat"));
     bool closedByThem = false;
     QString text;
     test::Modals modals;
