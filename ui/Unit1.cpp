@@ -209,7 +209,19 @@ void Tjmena::Button1Click() {
   // Where no PDF was printed yet, Qt's dialog on X names one after the job:
   // "print.pdf" at first, and after a job on a printer its title, the race's
   // whole path, glued to the home folder. It is named after the race.
-  tiskarna_->setDocName(QFileInfo(cestaZeSeznamu(seznam_.soubor())).fileName());
+  const QString zavod = cestaZeSeznamu(seznam_.soubor());
+  tiskarna_->setDocName(QFileInfo(zavod).fileName());
+  // The PDF last printed names another race once another is open: proposed
+  // as it is, the results went over that race's printout. The next race's
+  // PDF is named after it, in the folder chosen last.
+  if (!seznam_.JeTentyzSoubor(seznam_.soubor(), pdfZavodu_)) {
+    const QString pdf = tiskarna_->outputFileName();
+    if (!pdf.isEmpty() && !zavod.isEmpty()) {
+      tiskarna_->setOutputFileName(QFileInfo(pdf).path() + u'/' +
+                                   QFileInfo(zavod).completeBaseName() + QStringLiteral(".pdf"));
+    }
+    pdfZavodu_ = seznam_.soubor();
+  }
   QPrintDialog dialog(tiskarna_.get(), this);
   dialog.setObjectName(QStringLiteral("PrintDialog1"));
   // Qt offers "Strany od … do" wherever CUPS is, and left to CUPS a PDF

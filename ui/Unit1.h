@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "ui/text_printing.h"
 
@@ -79,6 +80,8 @@ class Tjmena : public QWidget {
   bool bylUkazan_ = false;
   // The printer and its settings chosen in the print dialog stay for the run.
   std::unique_ptr<QPrinter> tiskarna_;
+  // The race the printer's PDF is named for.
+  std::string pdfZavodu_;
   // What the font dialog proposes: the form's font until one is chosen.
   QFont pismo_;
   bool pismoZvoleno_ = false;

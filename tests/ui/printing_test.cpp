@@ -352,6 +352,39 @@ TEST_F(Printing, TheProposedPdfIsNamedAfterTheRace) {
   EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("zavod.pdf"));
 }
 
+// The PDF printed last is proposed again for its own race only: proposed
+// for the race opened next, it had that race's results printed over the
+// first one's printout. The next race's PDF goes where the last one went.
+TEST_F(Printing, TheProposedPdfIsTheLastOneOnlyForItsRace) {
+  std::filesystem::create_directory(path("tisky"));
+  const auto proposed = [this] {
+    QString shown;
+    test::Modals modals;
+    modals.dialog<QPrintDialog>([&](QPrintDialog* dialog) {
+      shown = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+      dialog->reject();
+    });
+    click("Button1");
+    EXPECT_TRUE(modals.done());
+    return shown;
+  };
+  listOf(2);
+  {
+    test::Modals modals;
+    modals.dialog<QPrintDialog>([this](QPrintDialog* dialog) {
+      test::choosePdf(dialog, qpath("tisky/vysledky.pdf"));
+      dialog->accept();
+    });
+    click("Button1");
+    ASSERT_TRUE(modals.done());
+  }
+  EXPECT_EQ(proposed(), qpath("tisky/vysledky.pdf"));
+  listOf(3, "druhy.dat");
+  EXPECT_EQ(proposed(), qpath("tisky/druhy.pdf"));
+  EXPECT_EQ(nonEmptyLines(run("pdftotext -layout '" + path("tisky/vysledky.pdf") + "' -")),
+            expectedLines(2));
+}
+
 // The first word's box on a page, in points from the paper's top left
 // corner: left, top, bottom.
 std::array<double, 3> firstWord(const std::string& pdf, int page = 1) {
