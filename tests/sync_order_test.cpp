@@ -26,7 +26,8 @@
 
 namespace {
 
-enum class Co { zapis, flushDat, flushCely, prejmenovani };
+// nabidka: not a call, the moment the command offers a file to the window.
+enum class Co { zapis, flushDat, flushCely, prejmenovani, nabidka };
 
 struct Volani {
   Co co;
@@ -264,6 +265,43 @@ TEST_F(SyncOrder, NovyFlushesNovyDatAndTheNameOfANewOne) {
     }
     EXPECT_EQ(test::readFile(novy), test::Bytes{});
   }
+}
+
+// "Uložit jako..." offers the chosen file (the window moves it to the trash)
+// only once the copy that takes its name is on the disk: a copy whose flush
+// fails must not have moved the organiser's file away for nothing.
+TEST_F(SyncOrder, UlozitJakoOffersTheChosenFileOnlyOnceTheCopyIsOnTheDisk) {
+  const std::string kopie = slozka + "/kopie.dat";
+  const test::Bytes old = bytesOf({zaznam("J9", "P9", 9)});
+  bool offered = false;
+  const Uvolnit offer = [&](const std::string&, std::uint64_t) {
+    offered = true;
+    zaznamenej(Co::nabidka, kopie);
+    return Uvolneni::prepsat;
+  };
+  test::writeFile(kopie, old);
+  record([&](Tseznam& t) { EXPECT_TRUE(t.UlozitJako(kopie, offer)); });
+  const auto isNew = [&](const std::string& p) { return jeNovySoubor(p, kopie); };
+  const auto offeredAt = last({Co::nabidka}, [](const std::string&) { return true; });
+  const auto write = last({Co::zapis}, isNew);
+  ASSERT_TRUE(offeredAt && write);
+  ASSERT_LT(*write, *offeredAt) << "the copy written after the offer";
+  const bool flushed =
+      std::any_of(volani.begin() + *write, volani.begin() + *offeredAt,
+                  [&](const Volani& v) { return v.co == Co::flushCely && isNew(v.cesta); });
+  EXPECT_TRUE(flushed) << "offered before the copy was on the disk";
+
+  // The copy's flush fails: the chosen file was never offered and stays.
+  SetUp();
+  test::writeFile(kopie, old);
+  offered = false;
+  selhatFlush = 1;
+  const ChybaSouboru e =
+      test::fileErrorOf([&] { record([&](Tseznam& t) { t.UlozitJako(kopie, offer); }); });
+  EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
+  EXPECT_FALSE(offered) << "offered for a copy that did not reach the disk";
+  EXPECT_EQ(test::readFile(kopie), old);
+  EXPECT_EQ(s.soubor(), zavod);
 }
 
 // A flush that fails is a failure of the command, in words the organiser
