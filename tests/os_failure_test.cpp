@@ -293,6 +293,51 @@ TEST(OsFailure, AFileSwappedInDuringACommandIsNotReplaced) {
   }
 }
 
+// "Uložit jako..." onto a name where no file is, or whose file the window
+// has just moved to the trash, puts its copy into an empty place. Another
+// program's file that appears there meanwhile is not replaced: the command
+// fails, and that file stays.
+TEST(OsFailure, AFileThatAppearsAtAnEmptyNameIsNotReplaced) {
+  test::TempDir dir;
+  const std::string source = dir / "zdroj.dat";
+  const std::string chosen = dir / "kopie.dat";
+  const Bytes theirs = bytesOf({zaznam("Bára", "Horká", 10)});
+  const struct {
+    const char* name;
+    bool chosenExists;  // and the window moves it to the trash
+  } cases[] = {{"a new name", false}, {"a file moved to the trash", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "kos");
+    std::filesystem::create_directory(dir / "kos");
+    std::filesystem::remove(chosen);
+    test::writeFile(source, bytesOf(kUnranked));
+    if (c.chosenExists) {
+      test::writeFile(chosen, bytesOf({kUnranked[0]}));
+    }
+    const Uvolnit toTheTrash = [&](const std::string& soubor, std::uint64_t) {
+      std::filesystem::rename(soubor, dir / "kos/kopie.dat");
+      return Uvolneni::presunut;
+    };
+    test::FaultyFileSystem fs;
+    fs.beforeEach([&](const std::string& operation) {
+      if (operation == "rename") {
+        test::writeFile(dir / "jejich.dat", theirs);
+        std::filesystem::rename(dir / "jejich.dat", chosen);
+      }
+    });
+    Tseznam s(fs);
+    s.Otevrit(source);
+    const ChybaSouboru e = fileErrorOf([&] { s.UlozitJako(chosen, toTheTrash); });
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
+    EXPECT_EQ(e.what(),
+              "Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: " + chosen);
+    EXPECT_EQ(test::readFile(chosen), theirs);
+    EXPECT_EQ(s.soubor(), source);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kopie.dat", "kos", "zdroj.dat"}));
+  }
+}
+
 TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
   // The link lies in a folder that takes no new file; the race file lies in
   // one that does. Ranking in several runs needs scratch files: beside the
