@@ -76,8 +76,7 @@ constexpr std::size_t kRandomChars = 6;
 constexpr std::size_t kLongestBase = 200;
 
 std::string newFilePrefix(const std::string& target) {
-  const std::string folder = folderOf(target);
-  std::string base = target.substr(folder.size() == 1 ? 1 : folder.size() + 1);
+  std::string base = target.substr(target.rfind('/') + 1);  // npos + 1: a name without a folder
   if (base.size() > kLongestBase) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : base) {

@@ -56,6 +56,17 @@ void zaznamenej(Co co, std::string cesta, std::string odkud = {}) {
   }
 }
 
+// A rename's names as the kernel resolves them: a relative name from the
+// current folder, without "." or a symbolic link.
+void zaznamenejPrejmenovani(const char* from, const char* to) {
+  if (zaznamenavat) {
+    const auto jakoJadro = [](const char* path) {
+      return std::filesystem::weakly_canonical(std::filesystem::absolute(path)).string();
+    };
+    volani.push_back({Co::prejmenovani, jakoJadro(to), jakoJadro(from)});
+  }
+}
+
 bool flushSelze(int fd, Co co) {
   const std::string cesta = cestaDeskriptoru(fd);
   zaznamenej(co, cesta);
@@ -96,16 +107,16 @@ int __wrap_fsync(int fd) {
   return flushSelze(fd, Co::flushCely) ? -1 : __real_fsync(fd);
 }
 int __wrap_rename(const char* from, const char* to) {
-  zaznamenej(Co::prejmenovani, to, from);
+  zaznamenejPrejmenovani(from, to);
   return __real_rename(from, to);
 }
 int __wrap_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  zaznamenej(Co::prejmenovani, to, from);
+  zaznamenejPrejmenovani(from, to);
   return __real_renameat2(fromDir, from, toDir, to, flags);
 }
 // Where renameat2 is missing, a new file is linked into place.
 int __wrap_link(const char* from, const char* to) {
-  zaznamenej(Co::prejmenovani, to, from);
+  zaznamenejPrejmenovani(from, to);
   return __real_link(from, to);
 }
 }
@@ -199,7 +210,11 @@ TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
       {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, zavod},
       {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(slozka + "/kopie.dat"); },
        slozka + "/kopie.dat"},
+      // named after the file, also where its name has no folder
+      {"UlozitJako to a name in the current folder", [](Tseznam& t) { t.UlozitJako("jina.dat"); },
+       slozka + "/jina.dat"},
   };
+  const test::CurrentDir here(slozka);
   for (const auto& c : commands) {
     SCOPED_TRACE(c.name);
     SetUp();
