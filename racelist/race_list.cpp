@@ -310,14 +310,20 @@ bool Tseznam::Zalozit(const Uvolnit& uvolnit) {
         stary->sync();
         break;
       }
+      if (!uvolnit) {
+        // Nothing to ask: whatever is at the name is emptied.
+        auto f = fs_->create(soubor_);
+        f->sync();
+        f->close();
+        break;
+      }
       [[fallthrough]];
-    case Uvolneni::presunut: {
-      // A file moved away stays locked until the new one is in its place.
-      auto f = fs_->create(soubor_);
-      f->sync();
-      f->close();
+    case Uvolneni::presunut:
+      // Into the place found empty, or left empty by the file moved away
+      // (which stays locked until then): a file that another program put
+      // there meanwhile was never offered, and is not emptied.
+      fs_->newFile(soubor_)->commit();
       break;
-    }
   }
   if (stary) {
     stary->close();

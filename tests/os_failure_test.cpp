@@ -338,6 +338,51 @@ TEST(OsFailure, AFileThatAppearsAtAnEmptyNameIsNotReplaced) {
   }
 }
 
+// "Nový" puts an empty novy.dat where none is, or where the window has just
+// moved the old one to the trash. Another program's file that appears
+// there meanwhile is neither emptied nor replaced: the command fails, and
+// that file stays.
+TEST(OsFailure, NovyEmptiesNoFileThatAppearsAtTheName) {
+  test::TempDir dir;
+  test::CurrentDir here(dir.path());
+  const std::string novy = dir / Tseznam::kNovySoubor;
+  const Bytes theirs = bytesOf({zaznam("Bára", "Horká", 10)});
+  const struct {
+    const char* name;
+    bool novyExists;  // and the window moves it to the trash
+  } cases[] = {{"no novy.dat", false}, {"novy.dat moved to the trash", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "kos");
+    std::filesystem::create_directory(dir / "kos");
+    std::filesystem::remove(novy);
+    if (c.novyExists) {
+      test::writeFile(novy, bytesOf({kUnranked[0]}));
+    }
+    const Uvolnit toTheTrash = [&](const std::string& soubor, std::uint64_t) {
+      std::filesystem::rename(soubor, dir / "kos/novy.dat");
+      return Uvolneni::presunut;
+    };
+    test::FaultyFileSystem fs;
+    fs.beforeEach([&](const std::string& operation) {
+      if (operation == "create" || operation == "replacement") {
+        test::writeFile(dir / "jejich.dat", theirs);
+        std::filesystem::rename(dir / "jejich.dat", novy);
+      }
+    });
+    Tseznam s(fs);
+    s.Otevrit(dir / "zavod.dat");
+    const ChybaSouboru e = fileErrorOf([&] { s.Zalozit(toTheTrash); });
+    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
+    EXPECT_EQ(e.what(),
+              std::string("Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: ") +
+                  Tseznam::kNovySoubor);
+    EXPECT_EQ(test::readFile(novy), theirs);
+    EXPECT_EQ(s.soubor(), dir / "zavod.dat");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kos", "novy.dat"}));
+  }
+}
+
 TEST(OsFailure, ThroughALinkScratchFilesGoBesideTheTarget) {
   // The link lies in a folder that takes no new file; the race file lies in
   // one that does. Ranking in several runs needs scratch files: beside the

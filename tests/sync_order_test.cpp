@@ -241,15 +241,22 @@ TEST_F(SyncOrder, ANewFileIsFlushedWholeThenRenamedThenItsFolderFlushed) {
 // name flushed with its folder, or a power cut may take the file away.
 TEST_F(SyncOrder, NovyFlushesNovyDatAndTheNameOfANewOne) {
   const std::string novy = slozka + "/novy.dat";
+  enum class Jak {
+    vyprazdnen,  // emptied where it is
+    zalozen,     // made at the name, nothing asked
+    novy,        // a new file renamed into the empty place
+  };
   const struct {
     const char* name;
-    bool there;       // a novy.dat with a competitor is there before
-    Uvolneni answer;  // what the window does with it
-    bool madeAnew;    // a new novy.dat takes the name
+    bool there;                      // a novy.dat with a competitor is there before
+    std::optional<Uvolneni> answer;  // what the window does with it; none: not asked
+    Jak jak;
   } cases[] = {
-      {"no novy.dat", false, Uvolneni::prepsat, true},
-      {"novy.dat emptied", true, Uvolneni::prepsat, false},
-      {"novy.dat moved away", true, Uvolneni::presunut, true},
+      {"no novy.dat, nothing asked", false, std::nullopt, Jak::zalozen},
+      {"novy.dat emptied, nothing asked", true, std::nullopt, Jak::vyprazdnen},
+      {"no novy.dat", false, Uvolneni::prepsat, Jak::novy},
+      {"novy.dat emptied", true, Uvolneni::prepsat, Jak::vyprazdnen},
+      {"novy.dat moved away", true, Uvolneni::presunut, Jak::novy},
   };
   const test::CurrentDir here(slozka);
   for (const auto& c : cases) {
@@ -258,25 +265,39 @@ TEST_F(SyncOrder, NovyFlushesNovyDatAndTheNameOfANewOne) {
     if (c.there) {
       test::writeFile(novy, bytesOf({zaznam("J1", "P1", 10)}));
     }
-    record([&](Tseznam& t) {
-      EXPECT_TRUE(t.Zalozit([&](const std::string& soubor, std::uint64_t) {
-        if (c.answer == Uvolneni::presunut) {
+    Uvolnit uvolnit;
+    if (c.answer) {
+      uvolnit = [&](const std::string& soubor, std::uint64_t) {
+        if (*c.answer == Uvolneni::presunut) {
           std::filesystem::rename(soubor, slozka + "/kos.dat");
         }
-        return c.answer;
-      }));
-    });
-    const auto isNovy = [&](const std::string& p) { return p == novy; };
-    const auto write = last({Co::zapis}, isNovy);
-    const auto flush = last({Co::flushDat, Co::flushCely}, isNovy);
+        return *c.answer;
+      };
+    }
+    record([&](Tseznam& t) { EXPECT_TRUE(t.Zalozit(uvolnit)); });
     const auto folder =
         last({Co::flushDat, Co::flushCely}, [&](const std::string& p) { return p == slozka; });
-    ASSERT_TRUE(write.has_value()) << "novy.dat was never emptied";
-    ASSERT_TRUE(flush.has_value()) << "novy.dat was never flushed";
-    EXPECT_LT(*write, *flush) << "emptied after its last flush";
-    if (c.madeAnew) {
-      ASSERT_TRUE(folder.has_value()) << "the new name's folder was never flushed";
-      EXPECT_LT(*write, *folder) << "the folder flushed before the file was made";
+    if (c.jak == Jak::novy) {
+      const auto isNew = [&](const std::string& p) { return jeNovySoubor(p, novy); };
+      const auto flush = last({Co::flushCely}, isNew);
+      const auto rename = last({Co::prejmenovani}, [&](const std::string& p) { return p == novy; });
+      ASSERT_TRUE(flush && rename && folder)
+          << "flush " << flush.has_value() << ", rename " << rename.has_value() << ", folder "
+          << folder.has_value();
+      EXPECT_LT(*flush, *rename) << "renamed into place before it was on the disk";
+      EXPECT_TRUE(isNew(volani[*rename].odkud));
+      EXPECT_LT(*rename, *folder) << "the folder not flushed after the rename";
+    } else {
+      const auto isNovy = [&](const std::string& p) { return p == novy; };
+      const auto write = last({Co::zapis}, isNovy);
+      const auto flush = last({Co::flushDat, Co::flushCely}, isNovy);
+      ASSERT_TRUE(write.has_value()) << "novy.dat was never emptied";
+      ASSERT_TRUE(flush.has_value()) << "novy.dat was never flushed";
+      EXPECT_LT(*write, *flush) << "emptied after its last flush";
+      if (c.jak == Jak::zalozen) {
+        ASSERT_TRUE(folder.has_value()) << "the new name's folder was never flushed";
+        EXPECT_LT(*write, *folder) << "the folder flushed before the file was made";
+      }
     }
     EXPECT_EQ(test::readFile(novy), test::Bytes{});
   }

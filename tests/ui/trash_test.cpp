@@ -920,10 +920,13 @@ class NovyHeldElsewhere : public ::testing::Test {
 
 // With hard links the new novy.dat replaces the old one in one step, so no
 // other program can take it first: "Nový" goes ahead. Moved into the trash
-// (no hard links), the old one leaves an empty name, and the new file made
-// there is held by the other program: the window stays on its race and says
-// where the old one is, since a new file already stands at its name.
+// (no hard links), the old one leaves an empty name, which the new file,
+// made beside it and held from its making, takes only while it is empty:
+// should another program put a novy.dat of its own there first, the window
+// stays on its race, leaves that file as it is and says where the old one
+// is, since a file already stands at its name.
 TEST_F(NovyHeldElsewhere, NovyGoesAheadOrSaysWhereTheRaceWent) {
+  const Bytes theirs = bytesOf({zaznam("Ota", "Jiný", 1)});
   for (const int linkError : {0, EPERM}) {
     SCOPED_TRACE(linkError == 0 ? "with hard links" : "without hard links");
     std::filesystem::remove_all(trashFolder());
@@ -935,22 +938,33 @@ TEST_F(NovyHeldElsewhere, NovyGoesAheadOrSaysWhereTheRaceWent) {
     const QString title = okno.windowTitle();
     test::Modals modals;
     if (linkError != 0) {
-      modals.dialog<QProgressDialog>([](QProgressDialog* d) { d->cancel(); });
       modals.box(Qt::Key_Return);
     }
     arm().trashLinkError = linkError;
+    bool appeared = false;
+    if (linkError != 0) {
+      plan.beforeRename = [&](const std::string& to) {
+        if (!appeared && std::filesystem::path(to).filename() == "novy.dat" &&
+            to.find("/Trash/") == std::string::npos) {
+          appeared = true;
+          test::writeFile(dir / "novy.dat", theirs);
+        }
+      };
+    }
     okno.findChild<QAction*>(QStringLiteral("novy"))->trigger();
     plan = Plan{};
     staryNovy = 0;
     EXPECT_TRUE(modals.done());
+    EXPECT_EQ(appeared, linkError != 0);
     std::string why;
     EXPECT_TRUE(restorable(dir / "novy.dat", evaPetr, &why)) << why;
-    EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
     EXPECT_EQ(okno.statusBar()->accessibleName(),
               "Závod „novy.dat“ je v koši pod svým jménem; obnovíte ho ve správci souborů.");
     if (linkError == 0) {
+      EXPECT_EQ(readFile(dir / "novy.dat"), Bytes{});
       EXPECT_EQ(okno.seznam().soubor(), "novy.dat");
     } else {
+      EXPECT_EQ(readFile(dir / "novy.dat"), theirs);
       EXPECT_EQ(okno.windowTitle(), title);
       EXPECT_EQ(okno.seznam().soubor(), dir / "z.dat");
     }
