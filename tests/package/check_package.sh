@@ -97,6 +97,8 @@ if [ -f "$desktop" ]; then
     grep -q "^$key=." "$desktop" || fail "the desktop entry has no $key"
   done
   grep -qx 'Exec=zorvely' "$desktop" || fail "the desktop entry does not start zorvely"
+  # The program starts in the launcher's own folder, where "Nový" makes novy.dat.
+  if grep -q '^Path=' "$desktop"; then fail "the desktop entry names a folder to start in"; fi
   grep -qx 'Icon=zorvely' "$desktop" || fail "the desktop entry's icon is not zorvely"
   # The launcher shows that the program is starting until its window is up;
   # the end-to-end test sees the window end that notice.
