@@ -76,8 +76,9 @@ namespace {
 
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = kKiB * kKiB;
-// A 64 KiB batch of records, and room for what goes with it.
-constexpr std::size_t kDavka = 256 * kKiB;
+// A 64 KiB batch of records, and room for what goes with it: less than a
+// second batch, so that a batch grown twice as large shows.
+constexpr std::size_t kDavka = 96 * kKiB;
 
 // The most the command held at once beyond what was live before it.
 std::size_t peakOf(const std::function<void()>& command) {
