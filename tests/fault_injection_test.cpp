@@ -231,6 +231,37 @@ TEST_P(FaultInjection, Zalozit) {
   }
 }
 
+// With the window to ask, "Nový" puts a new empty novy.dat into the empty
+// place: a failure leaves no novy.dat or the empty one, and a power cut
+// after the command keeps it.
+TEST_P(FaultInjection, ZalozitIntoAnEmptyPlace) {
+  bool asked = false;
+  atEveryFailurePoint(
+      [&] {
+        writeFile(path("z.dat"), kFour);
+        std::filesystem::remove(path("novy.dat"));
+        s.Otevrit(path("z.dat"));
+        s.Pridat("X", "Y");
+      },
+      [&] {
+        s.Zalozit([&](const std::string&, std::uint64_t) {
+          asked = true;
+          return Uvolneni::prepsat;
+        });
+      },
+      [&](const std::string&) {
+        EXPECT_EQ(s.soubor(), path("z.dat"));
+        EXPECT_TRUE(s.zmeneno());
+        if (test::exists(path("novy.dat"))) {
+          EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+        }
+      });
+  EXPECT_FALSE(asked) << "asked about a file that is not there";
+  EXPECT_EQ(s.soubor(), "novy.dat");
+  EXPECT_FALSE(s.zmeneno());
+  EXPECT_EQ(readFile(path("novy.dat")), Bytes{});
+}
+
 // A novy.dat with competitors that the organiser lets empty, or of which a
 // second name is kept (in the trash): wherever that fails, the window goes
 // on with the race it shows, and novy.dat holds its competitors or nothing;
