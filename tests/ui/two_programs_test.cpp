@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -18,8 +19,10 @@
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "racelist/race_list.h"
@@ -915,6 +918,66 @@ TEST_F(TwoPrograms, TheListFollowsAnotherProgramOnceABoxIsAnswered) {
   EXPECT_EQ(underTheBox.value(0), "1. J1 P1 10");
   test::waitUntil([&] { return rows().at(0) == "1. J1 P1 11"; }, 1000);
   EXPECT_EQ(rows().at(0), "1. J1 P1 11");
+}
+
+// Keys typed in the first half second of a wait for another program, before
+// its window is up, wait for the command: handled during it, the next
+// competitor's points would be a command inside this one, whose change would
+// have this one refused as a change made meanwhile. Only the platform's own
+// keys show it (a test's keys come at once), so it runs on X, where xdotool
+// types them.
+TEST_F(TwoPrograms, KeysTypedBeforeTheWaitsWindowWaitForTheCommand) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") ||
+      std::system("command -v xdotool >/dev/null") != 0) {
+    GTEST_SKIP() << "needs an X server and xdotool";
+  }
+  fiveCompetitors();
+  uvod.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&uvod));
+  select(2);
+  type("Edit5", "33");
+  std::optional<LockHolder> other;
+  other.emplace(path("z.dat"), Pristup::cteni);
+  bool typed = false, windowShown = false, inTheCommand = false, handledInIt = false;
+  QStringList boxes;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* d = uvod.findChild<QProgressDialog*>("cekani");
+    windowShown = windowShown || (d != nullptr && d->isVisible());
+    handledInIt = handledInIt || (inTheCommand && find<QLineEdit>("Edit5")->text() != "33");
+    // A command inside the command waits for the lock the outer one holds
+    // on its way: given up, both end.
+    if (handledInIt && d != nullptr && d->isVisible()) {
+      d->cancel();
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes << box->text();
+      box->accept();
+    }
+  });
+  watch.start(10);
+  // Within the wait: the next competitor typed ahead, then the other program
+  // done, well before the wait's window comes up.
+  QTimer::singleShot(0, [&] {
+    typed = std::system("xdotool key --delay 10 alt+z 4 alt+b 4 4 Return") == 0;
+    QTimer::singleShot(50, [&] { other.reset(); });
+  });
+  inTheCommand = true;
+  click("bodiky");
+  inTheCommand = false;
+  ASSERT_TRUE(typed) << "xdotool failed";
+  EXPECT_FALSE(handledInIt) << "keys typed during the wait were handled during the command";
+  if (windowShown) {
+    // The keys went to the wait's window, as the README says of keys typed
+    // once it is up: too slow a machine to tell what comes next.
+    return;
+  }
+  test::waitUntil([&] { return rows().value(3) == "4. J4 P4 44"; }, 3000);
+  EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).toStdString();
+  EXPECT_EQ(readFile(path("z.dat")),
+            bytesOf({zaznam("J1", "P1", 10), zaznam("J2", "P2", 20), zaznam("J3", "P3", 33),
+                     zaznam("J4", "P4", 44), zaznam("J5", "P5", 50)}));
+  EXPECT_EQ(find<QAction>("zpet")->text(), "Zpět: uložit J4 P4");
 }
 
 // A "Nový" given up while another program holds novy.dat changes nothing:
