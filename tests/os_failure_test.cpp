@@ -293,93 +293,80 @@ TEST(OsFailure, AFileSwappedInDuringACommandIsNotReplaced) {
   }
 }
 
-// "Uložit jako..." onto a name where no file is, or whose file the window
-// has just moved to the trash, puts its copy into an empty place. Another
-// program's file that appears there meanwhile is not replaced: the command
-// fails, and that file stays.
-TEST(OsFailure, AFileThatAppearsAtAnEmptyNameIsNotReplaced) {
+// "Uložit jako..." and "Nový" put their file into an empty place where no
+// file is at the name, or where the window has just moved the one there to
+// the trash. Another program's file that appears there meanwhile is neither
+// emptied nor replaced: the command fails, and that file stays.
+TEST(OsFailure, AFileThatAppearsAtAnEmptyNameIsNeitherEmptiedNorReplaced) {
   test::TempDir dir;
-  const std::string source = dir / "zdroj.dat";
-  const std::string chosen = dir / "kopie.dat";
+  const test::CurrentDir here(dir.path());
   const Bytes theirs = bytesOf({zaznam("Bára", "Horká", 10)});
   const struct {
     const char* name;
-    bool chosenExists;  // and the window moves it to the trash
-  } cases[] = {{"a new name", false}, {"a file moved to the trash", true}};
+    std::string target;               // as the command names it
+    bool there;                       // a file is there before, which the window moves to the trash
+    std::set<std::string> appearsAt;  // the operations before which the other file appears
+    std::function<void(Tseznam&, const Uvolnit&)> command;
+    std::set<std::string> left;  // the folder's names afterwards
+  } cases[] = {
+      {"Uložit jako to a new name",
+       dir / "kopie.dat",
+       false,
+       {"rename"},
+       [&](Tseznam& s, const Uvolnit& u) { s.UlozitJako(dir / "kopie.dat", u); },
+       {"kopie.dat", "kos", "zdroj.dat"}},
+      {"Uložit jako over a file moved to the trash",
+       dir / "kopie.dat",
+       true,
+       {"rename"},
+       [&](Tseznam& s, const Uvolnit& u) { s.UlozitJako(dir / "kopie.dat", u); },
+       {"kopie.dat", "kos", "zdroj.dat"}},
+      {"Nový without a novy.dat",
+       Tseznam::kNovySoubor,
+       false,
+       {"create", "replacement"},
+       [](Tseznam& s, const Uvolnit& u) { s.Zalozit(u); },
+       {"kos", "novy.dat", "zdroj.dat"}},
+      {"Nový over a novy.dat moved to the trash",
+       Tseznam::kNovySoubor,
+       true,
+       {"create", "replacement"},
+       [](Tseznam& s, const Uvolnit& u) { s.Zalozit(u); },
+       {"kos", "novy.dat", "zdroj.dat"}},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string target = dir / std::filesystem::path(c.target).filename().string();
     std::filesystem::remove_all(dir / "kos");
     std::filesystem::create_directory(dir / "kos");
-    std::filesystem::remove(chosen);
-    test::writeFile(source, bytesOf(kUnranked));
-    if (c.chosenExists) {
-      test::writeFile(chosen, bytesOf({kUnranked[0]}));
+    for (const char* each : {"kopie.dat", "novy.dat"}) {
+      std::filesystem::remove(dir / each);  // the rows before
+    }
+    test::writeFile(dir / "zdroj.dat", bytesOf(kUnranked));
+    if (c.there) {
+      test::writeFile(target, bytesOf({kUnranked[0]}));
     }
     const Uvolnit toTheTrash = [&](const std::string& soubor, std::uint64_t) {
-      std::filesystem::rename(soubor, dir / "kos/kopie.dat");
+      std::filesystem::rename(soubor,
+                              dir / ("kos/" + std::filesystem::path(soubor).filename().string()));
       return Uvolneni::presunut;
     };
     test::FaultyFileSystem fs;
     fs.beforeEach([&](const std::string& operation) {
-      if (operation == "rename") {
+      if (c.appearsAt.count(operation) != 0) {
         test::writeFile(dir / "jejich.dat", theirs);
-        std::filesystem::rename(dir / "jejich.dat", chosen);
+        std::filesystem::rename(dir / "jejich.dat", target);
       }
     });
     Tseznam s(fs);
-    s.Otevrit(source);
-    const ChybaSouboru e = fileErrorOf([&] { s.UlozitJako(chosen, toTheTrash); });
+    s.Otevrit(dir / "zdroj.dat");
+    const ChybaSouboru e = fileErrorOf([&] { c.command(s, toTheTrash); });
     EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
     EXPECT_EQ(e.what(),
-              "Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: " + chosen);
-    EXPECT_EQ(test::readFile(chosen), theirs);
-    EXPECT_EQ(s.soubor(), source);
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kopie.dat", "kos", "zdroj.dat"}));
-  }
-}
-
-// "Nový" puts an empty novy.dat where none is, or where the window has just
-// moved the old one to the trash. Another program's file that appears
-// there meanwhile is neither emptied nor replaced: the command fails, and
-// that file stays.
-TEST(OsFailure, NovyEmptiesNoFileThatAppearsAtTheName) {
-  test::TempDir dir;
-  test::CurrentDir here(dir.path());
-  const std::string novy = dir / Tseznam::kNovySoubor;
-  const Bytes theirs = bytesOf({zaznam("Bára", "Horká", 10)});
-  const struct {
-    const char* name;
-    bool novyExists;  // and the window moves it to the trash
-  } cases[] = {{"no novy.dat", false}, {"novy.dat moved to the trash", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir / "kos");
-    std::filesystem::create_directory(dir / "kos");
-    std::filesystem::remove(novy);
-    if (c.novyExists) {
-      test::writeFile(novy, bytesOf({kUnranked[0]}));
-    }
-    const Uvolnit toTheTrash = [&](const std::string& soubor, std::uint64_t) {
-      std::filesystem::rename(soubor, dir / "kos/novy.dat");
-      return Uvolneni::presunut;
-    };
-    test::FaultyFileSystem fs;
-    fs.beforeEach([&](const std::string& operation) {
-      if (operation == "create" || operation == "replacement") {
-        test::writeFile(dir / "jejich.dat", theirs);
-        std::filesystem::rename(dir / "jejich.dat", novy);
-      }
-    });
-    Tseznam s(fs);
-    s.Otevrit(dir / "zavod.dat");
-    const ChybaSouboru e = fileErrorOf([&] { s.Zalozit(toTheTrash); });
-    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::nahrazeni);
-    EXPECT_EQ(e.what(),
-              std::string("Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: ") +
-                  Tseznam::kNovySoubor);
-    EXPECT_EQ(test::readFile(novy), theirs);
-    EXPECT_EQ(s.soubor(), dir / "zavod.dat");
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"kos", "novy.dat"}));
+              "Soubor nelze nahradit novým (soubor je používán), zůstal beze změny: " + c.target);
+    EXPECT_EQ(test::readFile(target), theirs);
+    EXPECT_EQ(s.soubor(), dir / "zdroj.dat");
+    EXPECT_EQ(namesIn(dir.path()), c.left);
   }
 }
 
