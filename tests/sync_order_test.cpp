@@ -42,6 +42,27 @@ int selhatFlush = 0;
 int flushu = 0;
 // A folder whose first flush while recording fails with EIO; empty for none.
 std::string selhatSlozka;
+// While recording, as a network or FUSE file system does when a signal
+// arrives: the next `preruseni` reads or writes fail with EINTR, and each
+// moves at most `nejvicBajtu` bytes (0: all it is asked for).
+int preruseni = 0;
+std::size_t nejvicBajtu = 0;
+
+// Whether this read or write is interrupted; otherwise the bytes it moves.
+bool prerusit(std::size_t& n) {
+  if (!zaznamenavat) {
+    return false;
+  }
+  if (preruseni > 0) {
+    --preruseni;
+    errno = EINTR;
+    return true;
+  }
+  if (nejvicBajtu != 0) {
+    n = std::min(n, nejvicBajtu);
+  }
+  return false;
+}
 
 std::string cestaDeskriptoru(int fd) {
   char odkaz[PATH_MAX];
@@ -85,6 +106,7 @@ bool flushSelze(int fd, Co co) {
 
 extern "C" {
 ssize_t __real_pwrite(int fd, const void* buf, size_t n, off_t at);
+ssize_t __real_pread(int fd, void* buf, size_t n, off_t at);
 int __real_ftruncate(int fd, off_t length);
 int __real_fdatasync(int fd);
 int __real_fsync(int fd);
@@ -94,7 +116,10 @@ int __real_link(const char* from, const char* to);
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t at) {
   zaznamenej(Co::zapis, cestaDeskriptoru(fd));
-  return __real_pwrite(fd, buf, n, at);
+  return prerusit(n) ? -1 : __real_pwrite(fd, buf, n, at);
+}
+ssize_t __wrap_pread(int fd, void* buf, size_t n, off_t at) {
+  return prerusit(n) ? -1 : __real_pread(fd, buf, n, at);
 }
 int __wrap_ftruncate(int fd, off_t length) {
   zaznamenej(Co::zapis, cestaDeskriptoru(fd));
@@ -141,6 +166,8 @@ class SyncOrder : public ::testing::Test {
     zaznamenavat = false;
     selhatFlush = 0;
     selhatSlozka.clear();
+    preruseni = 0;
+    nejvicBajtu = 0;
   }
 
   void record(const std::function<void(Tseznam&)>& command) {
@@ -400,6 +427,52 @@ TEST_F(SyncOrder, AFailedFolderFlushIsReported) {
     for (const std::string& name : test::namesIn(slozka)) {
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, zavod)) << name;
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, kopie)) << name;
+    }
+  }
+}
+
+// A read or write that a signal interrupts, or cuts short, is carried on
+// where it stopped: the command ends with the very bytes it writes without
+// interruptions, and reports no failure.
+TEST_F(SyncOrder, InterruptedAndShortReadsAndWritesAreCarriedOn) {
+  const std::string kopie = slozka + "/kopie.dat";
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    std::string written;
+  } commands[] = {
+      {"Pridat", [](Tseznam& t) { t.Pridat("Jan", "Novák"); }, zavod},
+      {"Bodovat", [](Tseznam& t) { t.Bodovat(3, "12"); }, zavod},
+      {"Seradit", [](Tseznam& t) { t.Seradit(); }, zavod},
+      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, zavod},
+      {"UlozitJako", [&](Tseznam& t) { t.UlozitJako(kopie); }, kopie},
+  };
+  const struct {
+    const char* name;
+    int preruseni;
+    std::size_t nejvicBajtu;
+  } faults[] = {
+      {"interrupted", 3, 0},
+      {"cut short", 0, 7},  // within a record, at odd places
+      {"both", 2, 13},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::filesystem::remove(kopie);
+    record(c.command);
+    const test::Bytes expected = test::readFile(c.written);
+    for (const auto& f : faults) {
+      SCOPED_TRACE(f.name);
+      SetUp();
+      std::filesystem::remove(kopie);
+      preruseni = f.preruseni;
+      nejvicBajtu = f.nejvicBajtu;
+      EXPECT_NO_THROW(record(c.command));
+      EXPECT_EQ(test::readFile(c.written), expected);
+      EXPECT_EQ(preruseni, 0) << "fewer reads and writes than interruptions";
+      preruseni = 0;
+      nejvicBajtu = 0;
     }
   }
 }
