@@ -197,12 +197,16 @@ TEST(Locking, NovyLeavesANovyDatInUseByAnotherProgramAsItWas) {
 TEST(Locking, LockErrorsOtherThanAConflictMeanAFileSystemWithoutLocks) {
   // Network and FUSE file systems answer a lock with errors of their own:
   // the commands work there as on a disk without locks, and the race list
-  // says that two programs are not kept apart.
+  // says that two programs are not kept apart. Without the exclusive lock a
+  // new file beside the race file may be another program's that is being
+  // written, not a leftover, so it stays.
   test::TempDir dir;
   const std::string name = dir / "z.dat";
+  const std::string newFile = name + ".zorvely-Ab3xYz";
   for (const int error : {ENOSYS, EIO, EACCES, ENOLCK, EINVAL, EOPNOTSUPP}) {
     SCOPED_TRACE(error);
     test::writeFile(name, kTwo);
+    test::writeFile(newFile, kTwo);
     Zamykani zamykani;
     zamykani.zamkni = [error](int, struct flock*) {
       errno = error;
@@ -218,6 +222,7 @@ TEST(Locking, LockErrorsOtherThanAConflictMeanAFileSystemWithoutLocks) {
     s.Pridat("Petr", "Žák");
     s.Seradit();
     EXPECT_EQ(readFile(name), bytesOf({zaznam("Eva", "Malá", 2), zaznam("Jan", "Novák", 1), kNew}));
+    EXPECT_TRUE(test::exists(newFile)) << "another program's new file removed without a lock";
   }
   // A conflict is one: the command waits, then gives up.
   test::writeFile(name, kTwo);
