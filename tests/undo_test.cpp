@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "racelist/race_list.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_sizes.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -203,6 +204,53 @@ TEST(Undo, RefusedWhereAnotherProgramWroteSinceOrTheFileIsAnother) {
   EXPECT_EQ(readFile(name), changed);
   EXPECT_THROW(s.Vratit(*before), ChybaHistorie);
   EXPECT_EQ(readFile(name), changed);
+}
+
+// Where the file's times cannot tell another program's write from ours (it
+// wrote within the same tick of the file system's clock), a step still
+// checks the record it takes back or brings back, and refuses where another
+// program rewrote it meanwhile.
+TEST(Undo, RefusedWhereAnotherProgramRewroteTheRecordWithinOneClockTick) {
+  const auto ulozit = [](Tseznam& s) { s.Bodovat(7, "-40"); };
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> run;
+    bool zpet;  // the rewrite comes before Zpět; otherwise after Zpět, before Znovu
+    std::function<void(Tseznam&)> other;
+  } cases[] = {
+      {"uložit, Zpět", ulozit, true, [](Tseznam& o) { o.Bodovat(7, "1"); }},
+      {"uložit, Znovu", ulozit, false, [](Tseznam& o) { o.Bodovat(7, "1"); }},
+      {"zapsat, Zpět", [](Tseznam& s) { s.Pridat("Eva", "Malá"); }, true,
+       [](Tseznam& o) { o.Prejmenovat(11, "Ota", "Kos"); }},
+      {"Vymazat in the middle, Znovu", [](Tseznam& s) { s.Odebrat(6); }, false,
+       [](Tseznam& o) { o.Prejmenovat(6, "Ota", "Kos"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string name = dir / "z.dat";
+    test::writeFile(name, kTen);
+    test::FaultyFileSystem fs;
+    fs.freezeTimes();
+    Tseznam s(fs, kSmall);
+    s.Otevrit(name);
+    c.run(s);
+    const auto zmena = s.VezmiZmenu();
+    ASSERT_TRUE(zmena.has_value());
+    if (!c.zpet) {
+      s.Vratit(*zmena);
+    }
+    Tseznam o;  // another program on the same file
+    o.Otevrit(name);
+    c.other(o);
+    const Bytes changed = readFile(name);
+    if (c.zpet) {
+      EXPECT_THROW(s.Vratit(*zmena), ChybaHistorie);
+    } else {
+      EXPECT_THROW(s.Zopakovat(*zmena), ChybaHistorie);
+    }
+    EXPECT_EQ(readFile(name), changed);
+  }
 }
 
 }  // namespace

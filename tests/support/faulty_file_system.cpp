@@ -75,7 +75,7 @@ class FaultyFile final : public RecordFile {
   }
   StavSouboru stav() override {
     fs_.step("size", name_);
-    return inner_->stav();
+    return fs_.frozen(inner_->stav());
   }
   bool zamceno() const override { return inner_->zamceno(); }
   void read(std::uint64_t p, std::span<std::uint8_t> bytes) override {

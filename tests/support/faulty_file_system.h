@@ -49,6 +49,12 @@ class FaultyFileSystem final : public FileSystem {
     beforeEach_ = std::move(hook);
   }
 
+  // From now on every file's times stand still, as where the writes fall
+  // within one tick of the file system's clock (FAT counts two seconds): a
+  // look at a file tells another program's write from ours only by its
+  // size or identity.
+  void freezeTimes() { timesFrozen_ = true; }
+
   // Takes the disk as it is now for flushed: what a power cut goes back to.
   void assumeFlushed();
   // A power cut: every file touched since assumeFlushed gets back its
@@ -65,7 +71,11 @@ class FaultyFileSystem final : public FileSystem {
     if (beforeEach_) {
       beforeEach_("stav");
     }
-    return inner_.stav(name);
+    auto stav = inner_.stav(name);
+    if (stav) {
+      *stav = frozen(*stav);
+    }
+    return stav;
   }
   bool sameFile(const std::string& a, const std::string& b) override;
 
@@ -78,6 +88,14 @@ class FaultyFileSystem final : public FileSystem {
     std::vector<std::uint8_t> flushed;  // its content as of its last sync
   };
 
+  // The file as it stands, with its times frozen where freezeTimes asked so.
+  StavSouboru frozen(StavSouboru stav) const {
+    if (timesFrozen_) {
+      stav.zmenaNs = 0;
+      stav.stavNs = 0;
+    }
+    return stav;
+  }
   // Counts an operation; throws when it is the one to fail.
   void step(const char* operation, const std::string& name);
   // Counts a write; returns how many of its bytes land before it fails, or
@@ -94,6 +112,7 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& inner_;
   int failAt_ = 0;
+  bool timesFrozen_ = false;
   Fault fault_ = Fault::whole;
   int operations_ = 0;
   int openFiles_ = 0;
