@@ -466,6 +466,35 @@ TEST(OsFailure, ReplacingKeepsThePermissionBits) {
   EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
+// A file made where none was ("Nový", "Uložit jako..." to a new name) gets
+// the permission bits that the umask leaves any new file, not the private
+// ones of the new file it is written in before it takes the name.
+TEST(OsFailure, ANewFileGetsThePermissionBitsTheUmaskLeaves) {
+  test::TempDir dir;
+  const std::string zdroj = dir / "z.dat";
+  test::writeFile(zdroj, bytesOf(kUnranked));
+  const test::CurrentDir here(dir.path());
+  struct Umask {
+    const mode_t previous = ::umask(0);
+    ~Umask() { ::umask(previous); }
+  } restore;
+  for (const mode_t mask : {mode_t{022}, mode_t{007}}) {
+    SCOPED_TRACE(mask);
+    ::umask(mask);
+    std::filesystem::remove(dir / "kopie.dat");
+    std::filesystem::remove(dir / "novy.dat");
+    Tseznam s;
+    s.Otevrit(zdroj);
+    ASSERT_TRUE(s.UlozitJako(dir / "kopie.dat"));
+    ASSERT_TRUE(s.Zalozit([](const std::string&, std::uint64_t) { return Uvolneni::prepsat; }));
+    for (const std::string& name : {dir / "kopie.dat", dir / "novy.dat"}) {
+      struct stat st;
+      ASSERT_EQ(::stat(name.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << name;
+    }
+  }
+}
+
 TEST(OsFailure, ReplacingKeepsOwnerGroupAndSpecialBits) {
   // Root ranking a user's race file: a new file would be root's, and the
   // user would lose their own list. The set-id and sticky bits are set after
