@@ -42,6 +42,10 @@ int selhatFlush = 0;
 int flushu = 0;
 // A folder whose first flush while recording fails with EIO; empty for none.
 std::string selhatSlozka;
+// While recording, the first close of a file whose path begins with this
+// fails with EIO once the file is closed, as on a network file system that
+// reports a lost write only there; empty for none.
+std::string selhatZavreni;
 // While recording, as a network or FUSE file system does when a signal
 // arrives: the next `preruseni` reads or writes fail with EINTR, and each
 // moves at most `nejvicBajtu` bytes (0: all it is asked for).
@@ -113,6 +117,7 @@ int __real_fsync(int fd);
 int __real_rename(const char* from, const char* to);
 int __real_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags);
 int __real_link(const char* from, const char* to);
+int __real_close(int fd);
 
 ssize_t __wrap_pwrite(int fd, const void* buf, size_t n, off_t at) {
   zaznamenej(Co::zapis, cestaDeskriptoru(fd));
@@ -138,6 +143,17 @@ int __wrap_rename(const char* from, const char* to) {
 int __wrap_renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   zaznamenejPrejmenovani(from, to);
   return __real_renameat2(fromDir, from, toDir, to, flags);
+}
+int __wrap_close(int fd) {
+  const bool selze =
+      zaznamenavat && !selhatZavreni.empty() && cestaDeskriptoru(fd).starts_with(selhatZavreni);
+  const int r = __real_close(fd);
+  if (selze) {
+    selhatZavreni.clear();
+    errno = EIO;
+    return -1;
+  }
+  return r;
 }
 // Where renameat2 is missing, a new file is linked into place.
 int __wrap_link(const char* from, const char* to) {
@@ -168,6 +184,7 @@ class SyncOrder : public ::testing::Test {
     selhatSlozka.clear();
     preruseni = 0;
     nejvicBajtu = 0;
+    selhatZavreni.clear();
   }
 
   void record(const std::function<void(Tseznam&)>& command) {
@@ -427,6 +444,35 @@ TEST_F(SyncOrder, AFailedFolderFlushIsReported) {
     for (const std::string& name : test::namesIn(slozka)) {
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, zavod)) << name;
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, kopie)) << name;
+    }
+  }
+}
+
+// A network file system may report a lost write only when the file is
+// closed: the command fails with it, and a new file that lost a write is
+// never renamed over the race file.
+TEST_F(SyncOrder, AFailedCloseIsReportedAndNothingIsRenamedIntoPlace) {
+  const struct {
+    const char* name;
+    std::function<void(Tseznam&)> command;
+    bool replaces;
+  } commands[] = {
+      {"Bodovat", [](Tseznam& t) { t.Bodovat(3, "12"); }, false},
+      {"Seradit", [](Tseznam& t) { t.Seradit(); }, true},
+      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, true},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const test::Bytes before = test::readFile(zavod);
+    selhatZavreni = c.replaces ? zavod + ".zorvely-" : zavod;
+    const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
+    EXPECT_TRUE(selhatZavreni.empty()) << "the file was never closed";
+    EXPECT_EQ(e.cislo(), EIO);
+    if (c.replaces) {
+      EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
+      EXPECT_EQ(test::readFile(zavod), before);
+      EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
     }
   }
 }
