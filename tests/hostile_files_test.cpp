@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "racelist/damaged_records.h"
 #include "racelist/errors.h"
@@ -72,6 +75,24 @@ TEST_F(HostileFiles, DevNullReadsAsAnEmptyList) {
   EXPECT_EQ(counted, 0u);
   EXPECT_EQ(lines, 0);
   EXPECT_EQ(s.Odebrat(1), (Vysledek{Zprava::vyberZavodnika, false}));
+}
+
+// A device node is shared by everyone and holds no list: "Uložit jako..."
+// over it refuses rather than rename a copy over the node.
+TEST_F(HostileFiles, ADeviceIsNeverReplaced) {
+  const std::string node = dir / "null";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node: " << std::strerror(errno);
+  }
+  test::writeFile(dir / "z.dat", bytesOf({zaznam("Jan", "Novák", 1)}));
+  s.Otevrit(dir / "z.dat");
+  const ChybaSouboru e = test::fileErrorOf([&] { s.UlozitJako(node); });
+  EXPECT_EQ(e.cislo(), ESPIPE);
+  EXPECT_EQ(std::string(e.what()), "Není to obyčejný soubor: " + node);
+  struct stat st;
+  ASSERT_EQ(::stat(node.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the node was replaced";
+  EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"null", "z.dat"}));
 }
 
 TEST_F(HostileFiles, DamagedBytesStayUntouchedUnlessTheirFieldIsRewritten) {
