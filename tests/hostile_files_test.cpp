@@ -84,6 +84,12 @@ TEST_F(HostileFiles, ADeviceIsNeverReplaced) {
   if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
     GTEST_SKIP() << "cannot make a device node: " << std::strerror(errno);
   }
+  // A container may let a node be made but not opened.
+  if (const int fd = ::open(node.c_str(), O_RDONLY); fd < 0) {
+    GTEST_SKIP() << "cannot open a device node: " << std::strerror(errno);
+  } else {
+    ::close(fd);
+  }
   test::writeFile(dir / "z.dat", bytesOf({zaznam("Jan", "Novák", 1)}));
   s.Otevrit(dir / "z.dat");
   const ChybaSouboru e = test::fileErrorOf([&] { s.UlozitJako(node); });
