@@ -336,8 +336,8 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
     Tseznam s(fs);
     s.Otevrit(name);
     // Once the new file has the name, as the step notes how it left the
-    // file, another program enters a competitor; it waits briefly, then
-    // gives up.
+    // file, another program lists the file and enters a competitor; each
+    // waits briefly, then gives up (1: the listing gave up, 2: the entry).
     int other = -1;
     const auto meanwhile = [&](const std::string& operation) {
       if (operation == "stav" && other < 0) {
@@ -345,12 +345,18 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
           const auto posix = posixFileSystem(200ms);
           Tseznam o(*posix);
           o.Otevrit(name);
+          int gaveUp = 0;
+          try {
+            o.Radky([](std::uint64_t) {}, [](const std::string&) {});
+          } catch (const ChybaSouboru&) {
+            gaveUp |= 1;
+          }
           try {
             o.Pridat("Petr", "Žák");
           } catch (const ChybaSouboru&) {
-            return 1;
+            gaveUp |= 2;
           }
-          return 0;
+          return gaveUp;
         });
         other = another.wait();
       }
@@ -370,7 +376,8 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
     }
     fs.beforeEach({});
     ASSERT_GE(other, 0) << "no new file took the name";
-    EXPECT_EQ(other, 1) << "the other program wrote into the new file before the step ended";
+    EXPECT_TRUE(other & 1) << "the other program listed the new file before the step ended";
+    EXPECT_TRUE(other & 2) << "the other program wrote into the new file before the step ended";
     // The step taken back: the other program's competitor, if it was
     // entered, stays.
     try {
@@ -379,7 +386,8 @@ TEST(Locking, ANewFileAtTheNameIsTheCommandsUntilItEnds) {
     }
     const auto records = test::recordsOf(readFile(name));
     const bool kept = std::find(records.begin(), records.end(), kNew.bajty()) != records.end();
-    EXPECT_EQ(kept, other == 0) << "entered " << (other == 0) << ", in the file " << kept;
+    EXPECT_EQ(kept, (other & 2) == 0)
+        << "entered " << ((other & 2) == 0) << ", in the file " << kept;
   }
 }
 
