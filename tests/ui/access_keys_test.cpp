@@ -104,6 +104,11 @@ TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
         {Qt::Key_Z, Qt::AltModifier},
         {Qt::Key_5, Qt::ShiftModifier}},
        5},
+      // a digit with Ctrl or Alt is a slip, no digit of the number
+      {"Ctrl+digit between",
+       {{Qt::Key_1, {}}, {Qt::Key_2, Qt::ControlModifier}, {Qt::Key_3, {}}},
+       3},
+      {"Alt+digit between", {{Qt::Key_1, {}}, {Qt::Key_2, Qt::AltModifier}, {Qt::Key_3, {}}}, 3},
   };
   for (const Case& c : cases) {
     press(Qt::Key_Z, Qt::AltModifier);
@@ -114,6 +119,21 @@ TEST_F(AccessKeys, ShiftBetweenTheDigitsKeepsTheNumber) {
     ASSERT_EQ(selectedRows().size(), 1) << c.what;
     EXPECT_EQ(selectedRows().at(0).row(), c.line - 1) << c.what;
   }
+}
+
+// A visit to the list with the mouse starts a new number as Alt+Z does: "3"
+// typed, a click into a field and back onto the list, and "7" is 7, not 37.
+TEST_F(AccessKeys, AClickBackIntoTheListStartsANewNumber) {
+  press(Qt::Key_Z, Qt::AltModifier);
+  press("3");
+  ASSERT_EQ(selectedRows().size(), 1);
+  QTest::mouseClick(find<QLineEdit>("Edit1"), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), find<QLineEdit>("Edit1"));
+  select(0);
+  ASSERT_EQ(QApplication::focusWidget(), list());
+  press("7");
+  ASSERT_EQ(selectedRows().size(), 1);
+  EXPECT_EQ(selectedRows().at(0).row(), 6);
 }
 
 // Digits typed quickly are one number, whatever the list holds: one it does
