@@ -228,6 +228,45 @@ TEST_F(Undo, TypingStaysTheFieldsAfterACommandThatMadeNoStep) {
   }
 }
 
+// A command that made a step takes the fields' typing from their history but
+// leaves their cursor and selection where the organiser put them, the
+// selection's direction too: Shift+Left after it goes on selecting leftwards.
+TEST_F(Undo, ACommandLeavesTheFieldsCursorAndSelectionAsTheyWere) {
+  struct Case {
+    const char* what;
+    int start;
+    int length;  // below 0: selected leftwards; 0: only the cursor, at start
+    int cursor;
+    QString selected;
+  } cases[] = {
+      {"the cursor within", 2, 0, 2, ""},
+      {"a selection rightwards", 1, 3, 4, "etr"},
+      {"a selection leftwards", 6, -3, 3, "rov"},
+  };
+  newFileWith({{"Jan", "Novák"}, {"Eva", "Malá"}});
+  for (int i = 0; const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // the last line, given the most points, goes first
+    select(1);
+    type("Edit5", QString::number(++i));
+    click("bodiky");
+    const Bytes given = readFile(path("novy.dat"));
+    type("Edit1", "Petrov");
+    QLineEdit* field = find<QLineEdit>("Edit1");
+    if (c.length == 0) {
+      field->setCursorPosition(c.start);
+    } else {
+      field->setSelection(c.start, c.length);
+    }
+    menu("poradi");
+    ASSERT_NE(readFile(path("novy.dat")), given) << "the ranking made no step";
+    EXPECT_FALSE(field->isUndoAvailable()) << "the typing is still the field's to take back";
+    EXPECT_EQ(field->text(), "Petrov");
+    EXPECT_EQ(field->cursorPosition(), c.cursor);
+    EXPECT_EQ(field->selectedText(), c.selected);
+  }
+}
+
 // Typing taken back in a field comes back there, before a step the window
 // could bring back.
 TEST_F(Undo, TypingTakenBackInAFieldIsBroughtBackThere) {
