@@ -177,6 +177,21 @@ TEST_F(NameFields, TakeTwentyCharacters) {
   }
 }
 
+// Text that replaces a selection in a full field needs only the room the
+// selection leaves: it is taken whole, and no hint says the field is full.
+TEST_F(NameFields, TextReplacingASelectionInAFullFieldFits) {
+  const QString plne = QStringLiteral("abcdefghijklmnopqrst");
+  for (const Zpusob zpusob : {Zpusob::napsat, Zpusob::vlozit, Zpusob::nabidkou}) {
+    SCOPED_TRACE(nazev(zpusob));
+    QLineEdit* e = find<QLineEdit>("Edit1");
+    e->setText(plne);
+    e->setSelection(15, 5);
+    add("Edit1", QStringLiteral("Novák"), zpusob);
+    EXPECT_EQ(text("Edit1"), QStringLiteral("abcdefghijklmnoNovák"));
+    EXPECT_EQ(shownHint("Edit1"), QString());
+  }
+}
+
 // A letter Windows-1250 lacks is not taken: the field shows the name as the
 // file stores it and the list lists it.
 TEST_F(NameFields, ARefusedLetterLeavesFieldAndFileAgreeing) {
