@@ -215,6 +215,19 @@ TEST_F(NameFields, ARefusedLetterLeavesFieldAndFileAgreeing) {
   EXPECT_EQ(readFile(path("novy.dat")), bytesOf({zaznam(utf8("Edit3"), utf8("Edit4"), 0)}));
 }
 
+// A combining mark typed after a letter within the name goes into that
+// letter, and typing goes on just after it, not at the name's end.
+TEST_F(NameFields, AMarkTypedWithinANameComposesWhereItWasTyped) {
+  QLineEdit* e = find<QLineEdit>("Edit2");
+  type("Edit2", "Novak");
+  e->setCursorPosition(4);
+  test::typeText(e, QStringLiteral("\u0301"));
+  EXPECT_EQ(text("Edit2"), QStringLiteral("Novák"));
+  EXPECT_EQ(e->cursorPosition(), 4);
+  test::typeText(e, "o");
+  EXPECT_EQ(text("Edit2"), QStringLiteral("Nováok"));
+}
+
 // Of a paste of mixed text the characters the file holds stay, in order, as
 // when it is typed; the hint names each refused character once.
 TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
@@ -234,6 +247,9 @@ TEST_F(NameFields, APasteKeepsWhatTheFileHoldsAndNamesTheRest) {
        QStringLiteral("Znak „\u25CC\u0301“ nelze v závodním souboru uložit.")},
       {QStringLiteral("Jan\u200BNovák"), QStringLiteral("JanNovák"),
        QStringLiteral("Znak U+200B nelze v závodním souboru uložit.")},
+      // the first character past ASCII; Windows-1250 has the euro sign there
+      {QStringLiteral("Jan\u0080Novák"), QStringLiteral("JanNovák"),
+       QStringLiteral("Znak U+0080 nelze v závodním souboru uložit.")},
       {QStringLiteral("<b>Jan</b> & ?"), "<b>Jan</b> & ?", ""},
       // 20 characters the file holds fill the field, whatever was refused
       // among them or composed of two
