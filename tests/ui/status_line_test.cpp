@@ -185,11 +185,14 @@ TEST_F(StatusLine, ACommandThatEndsWithABoxLeavesTheLineEmpty) {
     SCOPED_TRACE(r.command);
     enter("Eva", "Malá");
     ASSERT_EQ(status(), "Zapsán závodník Eva Malá.");
-    QString box, besideTheBox = QStringLiteral("(no box)");
+    QStatusBar* bar = statusBarOf(uvod);
+    ASSERT_EQ(bar->accessibleDescription(), "Zapsán závodník Eva Malá.");
+    QString box, besideTheBox = QStringLiteral("(no box)"), heardBesideTheBox = besideTheBox;
     test::Modals modals;
     modals.dialog<QMessageBox>([&](QMessageBox* b) {
       box = b->text();
       besideTheBox = status();
+      heardBesideTheBox = bar->accessibleDescription();
       b->accept();
     });
     r.act();
@@ -197,6 +200,11 @@ TEST_F(StatusLine, ACommandThatEndsWithABoxLeavesTheLineEmpty) {
     EXPECT_EQ(box, r.box);
     EXPECT_EQ(besideTheBox, "");
     EXPECT_EQ(status(), "");
+    // nor for a screen reader, which reads the bar's description, nor in
+    // its tooltip
+    EXPECT_EQ(heardBesideTheBox, QString());
+    EXPECT_EQ(bar->accessibleDescription(), QString());
+    EXPECT_EQ(bar->toolTip(), QString());
   }
 }
 
