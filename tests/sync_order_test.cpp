@@ -385,9 +385,10 @@ TEST_F(SyncOrder, UlozitJakoOffersTheChosenFileOnlyOnceTheCopyIsOnTheDisk) {
 }
 
 // A flush that fails is a failure of the command, in words the organiser
-// can act on, and a replacement that was not on the disk is never renamed
-// into place.
-TEST_F(SyncOrder, AFailedFlushIsReportedAndNothingIsRenamedIntoPlace) {
+// can act on, and so is a close that fails, as where a network file system
+// reports a lost write only there; a replacement that was not on the disk
+// is never renamed into place.
+TEST_F(SyncOrder, AFailedFlushOrCloseIsReportedAndNothingIsRenamedIntoPlace) {
   const struct {
     const char* name;
     std::function<void(Tseznam&)> command;
@@ -397,19 +398,27 @@ TEST_F(SyncOrder, AFailedFlushIsReportedAndNothingIsRenamedIntoPlace) {
       {"Seradit", [](Tseznam& t) { t.Seradit(); }, true},
       {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, true},
   };
-  for (const auto& c : commands) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    const test::Bytes before = test::readFile(zavod);
-    selhatFlush = 1;
-    const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
-    EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
-    EXPECT_EQ(std::string(e.what()),
-              "Zápis na disk se nezdařil (chyba vstupu nebo výstupu): " + zavod);
-    if (c.replaces) {
-      EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
-      EXPECT_EQ(test::readFile(zavod), before);
-      EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
+  for (const bool close : {false, true}) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(close ? "close" : "flush") + ", " + c.name);
+      SetUp();
+      const test::Bytes before = test::readFile(zavod);
+      selhatZavreni = !close ? "" : c.replaces ? zavod + ".zorvely-" : zavod;
+      selhatFlush = close ? 0 : 1;
+      const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
+      EXPECT_EQ(e.cislo(), EIO);
+      if (close) {
+        EXPECT_TRUE(selhatZavreni.empty()) << "the file was never closed";
+      } else {
+        EXPECT_EQ(e.krok(), ChybaSouboru::Krok::zapisNaDisk);
+        EXPECT_EQ(std::string(e.what()),
+                  "Zápis na disk se nezdařil (chyba vstupu nebo výstupu): " + zavod);
+      }
+      if (c.replaces) {
+        EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
+        EXPECT_EQ(test::readFile(zavod), before);
+        EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
+      }
     }
   }
 }
@@ -444,35 +453,6 @@ TEST_F(SyncOrder, AFailedFolderFlushIsReported) {
     for (const std::string& name : test::namesIn(slozka)) {
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, zavod)) << name;
       EXPECT_FALSE(jeNovySoubor(slozka + "/" + name, kopie)) << name;
-    }
-  }
-}
-
-// A network file system may report a lost write only when the file is
-// closed: the command fails with it, and a new file that lost a write is
-// never renamed over the race file.
-TEST_F(SyncOrder, AFailedCloseIsReportedAndNothingIsRenamedIntoPlace) {
-  const struct {
-    const char* name;
-    std::function<void(Tseznam&)> command;
-    bool replaces;
-  } commands[] = {
-      {"Bodovat", [](Tseznam& t) { t.Bodovat(3, "12"); }, false},
-      {"Seradit", [](Tseznam& t) { t.Seradit(); }, true},
-      {"Odebrat the first", [](Tseznam& t) { t.Odebrat(1); }, true},
-  };
-  for (const auto& c : commands) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    const test::Bytes before = test::readFile(zavod);
-    selhatZavreni = c.replaces ? zavod + ".zorvely-" : zavod;
-    const ChybaSouboru e = test::fileErrorOf([&] { record(c.command); });
-    EXPECT_TRUE(selhatZavreni.empty()) << "the file was never closed";
-    EXPECT_EQ(e.cislo(), EIO);
-    if (c.replaces) {
-      EXPECT_FALSE(last({Co::prejmenovani}, [](const std::string&) { return true; }));
-      EXPECT_EQ(test::readFile(zavod), before);
-      EXPECT_EQ(test::namesIn(dir.path()), std::set<std::string>{"z.dat"});
     }
   }
 }
